@@ -1,0 +1,167 @@
+#include "forms/sdl/sdl_platform.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "forms/program_end.hpp"
+
+namespace forms::sdl {
+
+namespace {
+
+std::int16_t buttonOf(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return leftButton;
+        case SDL_BUTTON_RIGHT: return rightButton;
+        case SDL_BUTTON_MIDDLE: return middleButton;
+        default: return 0;
+    }
+}
+
+std::int16_t shiftState() {
+    const SDL_Keymod mod = SDL_GetModState();
+    return static_cast<std::int16_t>(((mod & KMOD_SHIFT) ? 1 : 0) | ((mod & KMOD_CTRL) ? 2 : 0) |
+                                     ((mod & KMOD_ALT) ? 4 : 0));
+}
+
+Uint32 pushTimerEvent(Uint32 interval, void* param) {
+    SDL_Event event{};
+    event.type = static_cast<Uint32>(reinterpret_cast<std::uintptr_t>(param));
+    SDL_PushEvent(&event);
+    return interval;  // keep firing
+}
+
+void setDrawColour(SDL_Renderer* renderer, std::uint32_t rgb) {
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                           static_cast<Uint8>(rgb), 0xFF);
+}
+
+[[noreturn]] void fail(const char* what) { raiseRuntimeError(std::string(what) + ": " + SDL_GetError()); }
+
+}  // namespace
+
+std::unique_ptr<SdlPlatform> SdlPlatform::open(std::string& error) {
+    // A click that gives the window focus is still a click for the form.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+        error = std::string("cannot open a display: ") + SDL_GetError();
+        return nullptr;
+    }
+    return std::unique_ptr<SdlPlatform>(new SdlPlatform());
+}
+
+SdlPlatform::~SdlPlatform() {
+    if (state_.timer != 0) SDL_RemoveTimer(state_.timer);
+    for (SDL_Texture* texture : state_.textures)
+        if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (state_.renderer != nullptr) SDL_DestroyRenderer(state_.renderer);
+    if (state_.window != nullptr) SDL_DestroyWindow(state_.window);
+    SDL_Quit();
+}
+
+void SdlPlatform::showWindow(const WindowSettings& settings, const Frame& firstFrame) {
+    // Full-screen flags are only a request to a window manager; a window at the display's
+    // bounds covers the screen with or without one, and keeps window and screen coordinates
+    // the same.
+    SDL_Rect bounds{0, 0, 800, 600};
+    if (settings.state == WindowState::maximised && SDL_GetDisplayBounds(0, &bounds) != 0) fail("SDL_GetDisplayBounds");
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (!settings.border) flags |= SDL_WINDOW_BORDERLESS;
+    if (!settings.showInTaskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
+    const std::string title(settings.title);
+    state_.window = SDL_CreateWindow(title.c_str(), bounds.x, bounds.y, bounds.w, bounds.h, flags);
+    if (state_.window == nullptr) fail("SDL_CreateWindow");
+    // Made before any event is pumped: creating it may recreate the window.
+    state_.renderer = SDL_CreateRenderer(state_.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (state_.renderer == nullptr) fail("SDL_CreateRenderer");
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(state_.renderer, &outputWidth, &outputHeight);
+    if (outputWidth != bounds.w && bounds.w > 0)
+        // The form draws in window pixels, which is where the mouse is reported too.
+        SDL_RenderSetScale(state_.renderer, static_cast<float>(outputWidth) / static_cast<float>(bounds.w),
+                           static_cast<float>(outputHeight) / static_cast<float>(bounds.h));
+    SDL_ShowWindow(state_.window);
+    repaintForm(firstFrame);
+}
+
+void SdlPlatform::startTimer(std::uint32_t intervalMs) {
+    state_.timerEvent = SDL_RegisterEvents(1);
+    if (state_.timerEvent == static_cast<Uint32>(-1)) fail("SDL_RegisterEvents");
+    state_.timer = SDL_AddTimer(intervalMs, pushTimerEvent,
+                                reinterpret_cast<void*>(static_cast<std::uintptr_t>(state_.timerEvent)));
+    if (state_.timer == 0) fail("SDL_AddTimer");
+}
+
+void SdlPlatform::pollInput(InputSink& sink) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+            case SDL_MOUSEMOTION:
+                sink.receive({RawInputKind::pointerMove, static_cast<float>(event.motion.x),
+                              static_cast<float>(event.motion.y), 0, shiftState()});
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                sink.receive({RawInputKind::buttonPress, static_cast<float>(event.button.x),
+                              static_cast<float>(event.button.y), buttonOf(event.button.button), shiftState(),
+                              event.button.clicks >= 2 && event.button.clicks % 2 == 0});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                sink.receive({RawInputKind::buttonRelease, static_cast<float>(event.button.x),
+                              static_cast<float>(event.button.y), buttonOf(event.button.button), shiftState()});
+                break;
+            case SDL_KEYDOWN:
+                sink.receive({RawInputKind::key});
+                break;
+            case SDL_QUIT:
+                sink.receive({RawInputKind::closeRequest});
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) sink.receive({RawInputKind::closeRequest});
+                break;
+            default:
+                if (event.type == state_.timerEvent && state_.timerEvent != 0) sink.receive({RawInputKind::timerTick});
+                break;
+        }
+    }
+}
+
+SDL_Texture* SdlPlatform::textureOf(const Picture& picture) {
+    const auto id = static_cast<std::size_t>(picture.id());
+    if (state_.textures.size() <= id) state_.textures.resize(id + 1, nullptr);
+    SDL_Texture*& texture = state_.textures[id];
+    if (texture == nullptr) {
+        texture = SDL_CreateTexture(state_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                    picture.width(), picture.height());
+        if (texture == nullptr) fail("SDL_CreateTexture");
+        if (SDL_UpdateTexture(texture, nullptr, picture.pixels().data(), picture.width() * 4) != 0)
+            fail("SDL_UpdateTexture");
+    }
+    return texture;
+}
+
+void SdlPlatform::repaintForm(const Frame& frame) {
+    setDrawColour(state_.renderer, frame.backColour);
+    if (SDL_RenderClear(state_.renderer) != 0) fail("SDL_RenderClear");
+    for (const BoxView& box : frame.boxes) {
+        const SDL_Rect area{box.left, box.top, box.width, box.height};
+        setDrawColour(state_.renderer, box.backColour);
+        SDL_RenderFillRect(state_.renderer, &area);
+        if (box.picture == nullptr) continue;
+        // Unscaled from the box's corner, clipped to the box.
+        const int width = std::min(box.width, box.picture->width());
+        const int height = std::min(box.height, box.picture->height());
+        const SDL_Rect source{0, 0, width, height};
+        const SDL_Rect target{box.left, box.top, width, height};
+        SDL_RenderCopy(state_.renderer, textureOf(*box.picture), &source, &target);
+    }
+    SDL_RenderPresent(state_.renderer);
+}
+
+void SdlPlatform::repaintBox(const Frame&, std::size_t) {}
+
+void SdlPlatform::reportError(std::string_view report) {
+    std::fprintf(stderr, "trio: run-time error: %.*s\n", static_cast<int>(report.size()), report.data());
+}
+
+}  // namespace forms::sdl

@@ -1,0 +1,106 @@
+// The mouse handlers: what records a position, what ends the program, and what does nothing.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "scripted_form.hpp"
+
+namespace trio_test {
+namespace {
+
+struct Report {
+    float x, y;
+};
+
+struct MoveCase {
+    const char* name;
+    std::vector<Report> reports;
+    int endsAt;  // index of the report that ends the program, -1 for none
+};
+
+class MouseTracking : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(MouseTracking, EndsAtTheFirstReportThatDiffersFromTheFirstRecorded) {
+    const MoveCase c = GetParam();
+    ScriptedForm f;
+    f.form.resetMouseTracking();
+    EXPECT_EQ(f.form.mouseSeen(), 0);
+    for (std::size_t k = 0; k < c.reports.size(); ++k) {
+        const bool ends = static_cast<int>(k) == c.endsAt;
+        const auto call = [&] { f.form.checkMouseMove(forms::leftButton, 1, c.reports[k].x, c.reports[k].y); };
+        if (ends) {
+            EXPECT_THROW(call(), forms::ProgramEnd) << "report " << k;
+            return;
+        }
+        EXPECT_NO_THROW(call()) << "report " << k;
+        EXPECT_EQ(f.form.mouseSeen(), -1);
+        EXPECT_EQ(f.form.savedMouseX(), c.reports[0].x) << "the first position stays recorded";
+    }
+    EXPECT_EQ(c.endsAt, -1);
+}
+
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, MouseTracking,
+    ::testing::Values(MoveCase{"firstOnlyRecords", {{10, 20}}, -1},
+                      MoveCase{"sameAgainGoesOn", {{10, 20}, {10, 20}, {10, 20}}, -1},
+                      MoveCase{"onePixelInX", {{10, 20}, {11, 20}}, 1},
+                      MoveCase{"onePixelInY", {{10, 20}, {10, 19}}, 1},
+                      MoveCase{"anyFraction", {{10, 20}, {10, 20.25f}}, 1},
+                      MoveCase{"laterDifference", {{10, 20}, {10, 20}, {30, 40}}, 2},
+                      MoveCase{"yNotANumberIsNoDifference", {{10, 20}, {10, notANumber}}, -1}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
+
+TEST(MouseTracking, LoadingForgetsTheRecordedPosition) {
+    ScriptedForm f;
+    f.form.checkMouseMove(0, 0, 5, 5);
+    f.form.resetMouseTracking();
+    EXPECT_NO_THROW(f.form.checkMouseMove(0, 0, 7, 7));
+    EXPECT_EQ(f.form.savedMouseY(), 7);
+}
+
+// The whole program on the scripted layer: raw input arrives at an event pump of the bounce loop.
+struct InputCase {
+    const char* name;
+    std::vector<forms::RawInput> inputs;  // all at the second event pump
+    bool ends;
+};
+
+class MouseInput : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(MouseInput, EndsTheProgramOnlyOnTheBoundEvents) {
+    const InputCase c = GetParam();
+    ScriptedForm f;
+    forms::ScriptedPlatform& platform = f.platform;
+    for (const forms::RawInput& input : c.inputs) platform.atPump(2, input);
+    platform.endAtPump(30);
+    const ProgramRun run = f.run();
+    if (c.ends) {
+        EXPECT_FALSE(run.scriptEnded);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(platform.eventPumps(), 2u) << "ends inside the pump that delivered it";
+    } else {
+        EXPECT_TRUE(run.scriptEnded);
+    }
+}
+
+// The form's free area lies right of and below the bounce area; box 0 starts at 24..229, 160..399.
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, MouseInput,
+    ::testing::Values(InputCase{"restingPointer", {move(900, 700), move(900, 700)}, false},
+                      InputCase{"onePixelAfterFirstReport", {move(900, 700), move(901, 700)}, true},
+                      InputCase{"moveOverAPicture", {move(100, 300), move(120, 310)}, false},
+                      InputCase{"keyPress", {key()}, false},
+                      InputCase{"buttonPressAlone", {press(900, 700)}, false},
+                      InputCase{"releaseOverTheWindow", {press(900, 700), release(900, 700)}, true},
+                      InputCase{"clickOnAPicture", {press(100, 300), release(100, 300)}, true},
+                      InputCase{"pressOnPictureReleaseOnWindow", {press(100, 300), release(900, 700)}, true},
+                      InputCase{"releaseWithoutPress", {release(900, 700)}, false},
+                      InputCase{"closeRequest", {{forms::RawInputKind::closeRequest}}, true}),
+    [](const ::testing::TestParamInfo<InputCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace trio_test
