@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "forms/program_end.hpp"
 
@@ -41,10 +42,25 @@ void setDrawColour(SDL_Renderer* renderer, std::uint32_t rgb) {
 }  // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::open(std::string& error) {
+    const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+#ifdef __linux__
+    // Without a display SDL would try each driver in turn, printing their complaints, and
+    // could settle on one that draws nowhere.
+    if (!driverChosen && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        error = "cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return nullptr;
+    }
+#endif
     // A click that gives the window focus is still a click for the form.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         error = std::string("cannot open a display: ") + SDL_GetError();
+        return nullptr;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+        SDL_Quit();
+        error = "cannot open a display: none was found";
         return nullptr;
     }
     return std::unique_ptr<SdlPlatform>(new SdlPlatform());

@@ -1,0 +1,183 @@
+// trio in a real window on a private X server: what it shows, and how the mouse ends it.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "x_session.hpp"
+
+namespace window_test {
+namespace {
+
+const int homeLeft[] = {24, 236, 448};
+constexpr int homeTop = 160;
+
+Process startTrio(const XServer& server, bool captureStderr = false) {
+    return Process({TRIO_EXE}, server.display(), captureStderr);
+}
+
+void parkPointer(const XServer& server, int x, int y) {
+    ASSERT_EQ(runOn(server.display(), {"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
+}
+
+// Finds each own picture near its home; right after start they have moved only a little.
+std::vector<Found> ownPicturesNearHome(const Screenshot& shot) {
+    std::vector<Found> boxes;
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<Found> found =
+            findPicture(shot, storedPicture(i), homeLeft[i] - 60, homeLeft[i] + 60, homeTop - 60, homeTop + 60, 0.75);
+        if (found.size() != 1) {
+            ADD_FAILURE() << "own picture " << i << " found " << found.size() << " times near its home";
+            return {};
+        }
+        boxes.push_back(found[0]);
+    }
+    return boxes;
+}
+
+// What the X server says of the window's place, size and border.
+std::string windowInfo(const XServer& server) {
+    const std::string command = "DISPLAY=" + server.display() +
+                                " xwininfo -name Form1 | grep -E 'Absolute|Width|Height|Border width'";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string info;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) info += buffer;
+    return info;
+}
+
+class ScreenSize : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(ScreenSize, TheWindowCoversTheScreenWithThePicturesNearHomeOnBlack) {
+    const auto [width, height] = GetParam();
+    XServer server(width, height);
+    parkPointer(server, width - 1, height - 1);
+    Process trio = startTrio(server);
+    ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
+    const std::string info = windowInfo(server);
+    EXPECT_NE(info.find("Absolute upper-left X:  0\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Absolute upper-left Y:  0\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Width: " + std::to_string(width) + "\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Height: " + std::to_string(height) + "\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Border width: 0\n"), std::string::npos) << info;
+    ASSERT_TRUE(waitForScreenChanges(server, 1, 10s)) << "the pictures move";
+
+    const Screenshot shot = takeScreenshot(server);
+    savePng(server, "screen-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+    const std::vector<Found> boxes = ownPicturesNearHome(shot);
+    ASSERT_EQ(boxes.size(), 3u);
+    // Everything outside the three 205 x 239 boxes is black: the white root never shows, and
+    // nothing is drawn beyond the bounce area (an overshoot stays under 6 pixels).
+    int stray = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const bool inBox = std::any_of(boxes.begin(), boxes.end(), [&](const Found& b) {
+                return x >= b.left && x < b.left + 205 && y >= b.top && y < b.top + 239;
+            });
+            if (!inBox && shot.at(x, y) != 0xFF000000u) ++stray;
+        }
+    EXPECT_EQ(stray, 0) << "pixels outside the pictures that are not black";
+    for (const Found& b : boxes) {
+        EXPECT_LT(b.left + 205, 806);
+        EXPECT_LT(b.top + 239, 606);
+    }
+
+    EXPECT_TRUE(trio.running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenSize, ::testing::Values(std::pair{640, 480}, std::pair{1920, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+struct MouseCase {
+    const char* name;
+    std::vector<std::vector<std::string>> actions;  // xdotool commands, after the first report
+    std::optional<int> exitCode;                    // empty: it keeps running
+};
+
+class MouseOnTheWindow : public ::testing::TestWithParam<MouseCase> {};
+
+// The pointer rests on a black spot beyond the bounce area from before the window appears.
+TEST_P(MouseOnTheWindow, EndsTheProgramOnlyAsTheMouseRulesSay) {
+    const MouseCase c = GetParam();
+    XServer server(1024, 768);
+    parkPointer(server, 900, 700);
+    Process trio = startTrio(server);
+    ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
+    ASSERT_TRUE(waitForScreenChanges(server, 2, 10s)) << "the first report has been taken";
+    for (const std::vector<std::string>& action : c.actions) {
+        std::vector<std::string> argv{"xdotool"};
+        argv.insert(argv.end(), action.begin(), action.end());
+        ASSERT_EQ(runOn(server.display(), argv), 0);
+    }
+    if (c.exitCode) {
+        EXPECT_EQ(trio.waitFor(10s), c.exitCode);
+    } else {
+        EXPECT_TRUE(waitForScreenChanges(server, 3, 10s)) << "it went on after the input";
+        EXPECT_TRUE(trio.running());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, MouseOnTheWindow,
+    ::testing::Values(MouseCase{"restingPointer", {}, std::nullopt},
+                      MouseCase{"onePixelMove", {{"mousemove", "901", "700"}}, 0},
+                      MouseCase{"keyPress", {{"key", "a"}, {"key", "Escape"}}, std::nullopt},
+                      MouseCase{"buttonPressAlone", {{"mousedown", "1"}}, std::nullopt},
+                      MouseCase{"releaseOverTheWindow", {{"mousedown", "1"}, {"mouseup", "1"}}, 0}),
+    [](const ::testing::TestParamInfo<MouseCase>& info) { return info.param.name; });
+
+TEST(MouseOnAPicture, MovingOntoAPictureDoesNothingAndAClickOnItEndsTheProgram) {
+    XServer server(1024, 768);
+    parkPointer(server, 900, 700);
+    Process trio = startTrio(server);
+    ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
+    ASSERT_TRUE(waitForScreenChanges(server, 2, 10s));
+    // Box 2 stays clear of the others for its first steps; aim at its middle.
+    const std::vector<Found> box2 = findPicture(takeScreenshot(server), storedPicture(2), 300, 700, 0, 400, 0.75);
+    ASSERT_EQ(box2.size(), 1u);
+    const int x = box2[0].left + 100;
+    const int y = box2[0].top + 120;
+    ASSERT_EQ(runOn(server.display(), {"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
+    ASSERT_EQ(runOn(server.display(), {"xdotool", "mousemove", std::to_string(x + 3), std::to_string(y + 2)}), 0);
+    ASSERT_TRUE(waitForScreenChanges(server, 2, 10s));
+    ASSERT_TRUE(trio.running()) << "moving over a picture reaches no handler";
+    ASSERT_EQ(runOn(server.display(), {"xdotool", "click", "1"}), 0);
+    EXPECT_EQ(trio.waitFor(10s), 0);
+}
+
+TEST(Faults, NoDisplayGivesOneClearLineAndAnErrorCode) {
+    Process trio({TRIO_EXE}, "", true);
+    const std::optional<int> code = trio.waitFor(10s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_NE(*code, 0);
+    const std::string text = trio.stderrText();
+    EXPECT_NE(text.find("display"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+TEST(Faults, LosingTheXServerEndsTheProgramWithinTwoSeconds) {
+    XServer server(800, 600);
+    Process trio = startTrio(server);
+    ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
+    server.kill();
+    const std::optional<int> code = trio.waitFor(2s);
+    ASSERT_TRUE(code.has_value()) << "still running two seconds after the X server went";
+    EXPECT_NE(*code, 0);
+}
+
+TEST(Faults, TerminationEndsTheProgramCleanly) {
+    XServer server(800, 600);
+    Process trio = startTrio(server);
+    ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
+    trio.signal(SIGTERM);
+    EXPECT_EQ(trio.waitFor(5s), 0);
+}
+
+}  // namespace
+}  // namespace window_test

@@ -1,0 +1,221 @@
+#include "x_session.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "assets/form1_layout.hpp"
+
+extern char** environ;
+
+namespace window_test {
+
+namespace {
+
+std::vector<std::string> environmentWith(const std::string& display) {
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (std::strncmp(*entry, "DISPLAY=", 8) != 0 && std::strncmp(*entry, "WAYLAND_DISPLAY=", 16) != 0)
+            env.emplace_back(*entry);
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (std::string& s : strings) result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+}  // namespace
+
+Process::Process(const std::vector<std::string>& argv, const std::string& display, bool captureStderr,
+                 bool quiet) {
+    std::vector<std::string> args = argv;
+    std::vector<std::string> env = environmentWith(display);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    int pipeFds[2] = {-1, -1};
+    if (captureStderr) {
+        if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    }
+    const int error = posix_spawnp(&pid_, args[0].c_str(), &actions, nullptr, pointers(args).data(), pointers(env).data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (captureStderr) {
+        close(pipeFds[1]);
+        stderrFd_ = pipeFds[0];
+    }
+    if (error != 0) throw std::runtime_error("cannot start " + args[0] + ": " + std::strerror(error));
+}
+
+Process::~Process() {
+    if (running()) {
+        ::kill(pid_, SIGKILL);
+        waitFor(5s);
+    }
+    if (stderrFd_ >= 0) close(stderrFd_);
+}
+
+std::optional<int> Process::waitFor(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!exitCode_) {
+        int status = 0;
+        const pid_t done = waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) {
+            exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(5ms);  // polling a condition, not pacing the test
+    }
+    return exitCode_;
+}
+
+bool Process::running() { return !waitFor(0ms).has_value(); }
+
+void Process::signal(int signalNumber) { ::kill(pid_, signalNumber); }
+
+std::string Process::stderrText() {
+    std::string text;
+    char buffer[512];
+    ssize_t n = 0;
+    while (stderrFd_ >= 0 && (n = read(stderrFd_, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
+int runOn(const std::string& display, const std::vector<std::string>& argv) {
+    Process process(argv, display, false, true);
+    const std::optional<int> code = process.waitFor(20s);
+    return code.value_or(-1);
+}
+
+XServer::XServer(int width, int height) : width_(width), height_(height) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe");
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                                             "-noreset", "-wr", "-nolisten", "tcp"},
+                    "");
+    close(fds[1]);
+    // Xvfb writes its display number once it accepts clients.
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) throw std::runtime_error("Xvfb did not start");
+    display_ = ":" + number;
+}
+
+void XServer::kill() {
+    server_->signal(SIGTERM);
+    server_->waitFor(10s);
+}
+
+Screenshot takeScreenshot(const XServer& server) {
+    const std::string command = "DISPLAY=" + server.display() + " import -window root -depth 8 ppm:-";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) throw std::runtime_error("import");
+    Screenshot shot;
+    int maxValue = 0;
+    if (std::fscanf(pipe.get(), "P6 %d %d %d", &shot.width, &shot.height, &maxValue) != 3 || maxValue != 255)
+        throw std::runtime_error("import gave no picture");
+    std::fgetc(pipe.get());
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(shot.width * shot.height * 3));
+    if (std::fread(rgb.data(), 1, rgb.size(), pipe.get()) != rgb.size()) throw std::runtime_error("short picture");
+    shot.pixels.resize(static_cast<std::size_t>(shot.width * shot.height));
+    for (std::size_t i = 0; i < shot.pixels.size(); ++i)
+        shot.pixels[i] = 0xFF000000u | std::uint32_t{rgb[i * 3]} << 16 | std::uint32_t{rgb[i * 3 + 1]} << 8 | rgb[i * 3 + 2];
+    return shot;
+}
+
+void savePng(const XServer& server, const std::string& path) {
+    runOn(server.display(), {"import", "-window", "root", path});
+}
+
+std::vector<Found> findPicture(const Screenshot& shot, const forms::Picture& picture, int xFrom, int xTo, int yFrom,
+                               int yTo, double minMatch) {
+    // A grid of samples, dense enough that a 1-pixel shift of the picture breaks most of them.
+    struct Sample {
+        int x, y;
+        std::uint32_t colour;
+    };
+    std::vector<Sample> samples;
+    for (int y = 3; y < picture.height(); y += 11)
+        for (int x = 2; x < picture.width(); x += 9) samples.push_back({x, y, picture.pixel(x, y)});
+    constexpr int apart = 100;
+    std::vector<Found> found;
+    for (int top = yFrom; top <= yTo; ++top)
+        for (int left = xFrom; left <= xTo; ++left) {
+            int visible = 0;
+            int matching = 0;
+            int missing = 0;
+            for (const Sample& s : samples) {
+                const int x = left + s.x;
+                const int y = top + s.y;
+                if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) continue;
+                ++visible;
+                if (shot.at(x, y) == s.colour)
+                    ++matching;
+                else if (++missing > static_cast<int>(samples.size() * (1 - minMatch)) + 1)
+                    break;
+            }
+            if (visible < 20 || matching < minMatch * visible) continue;
+            found.push_back({left, top, static_cast<double>(matching) / visible});
+        }
+    // A near miss of a real place (a flat sky shifted a little still matches much) loses to it.
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.match > b.match; });
+    std::vector<Found> best;
+    for (const Found& f : found)
+        if (std::none_of(best.begin(), best.end(), [&](const Found& b) {
+                return std::abs(b.left - f.left) < apart && std::abs(b.top - f.top) < apart;
+            }))
+            best.push_back(f);
+    return best;
+}
+
+const forms::Picture& storedPicture(int index) {
+    static std::map<int, forms::Picture> pictures;
+    auto it = pictures.find(index);
+    if (it == pictures.end())
+        it = pictures.emplace(index, forms::Picture(index, assets::storedForm1().pictures[static_cast<std::size_t>(index)])).first;
+    return it->second;
+}
+
+bool waitForWindow(const XServer& server, const std::string& title, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (runOn(server.display(), {"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}) == 0) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+bool waitForScreenChanges(const XServer& server, int changes, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    Screenshot last = takeScreenshot(server);
+    while (changes > 0 && std::chrono::steady_clock::now() < deadline) {
+        Screenshot next = takeScreenshot(server);
+        if (!(next == last)) {
+            --changes;
+            last = std::move(next);
+        }
+    }
+    return changes == 0;
+}
+
+}  // namespace window_test

@@ -1,0 +1,91 @@
+#pragma once
+// Real windows for tests: a private Xvfb, processes started on it, screenshots, and finding
+// the program's pictures on a screenshot.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "forms/picture.hpp"
+
+namespace window_test {
+
+using namespace std::chrono_literals;
+
+class Process {
+public:
+    // Starts argv[0] from PATH (or a path) with DISPLAY set to display; empty display unsets it.
+    // Quiet sends its standard output to /dev/null.
+    Process(const std::vector<std::string>& argv, const std::string& display, bool captureStderr = false,
+            bool quiet = false);
+    ~Process();  // kills it if it still runs
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // The exit code (128 + signal for a signal) once it has ended within the timeout.
+    std::optional<int> waitFor(std::chrono::milliseconds timeout);
+    bool running();
+    void signal(int signalNumber);
+    std::string stderrText();  // with captureStderr, once it has ended
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> exitCode_;
+    int stderrFd_ = -1;
+};
+
+// Runs a short command to its end and gives its exit code.
+int runOn(const std::string& display, const std::vector<std::string>& argv);
+
+class XServer {
+public:
+    XServer(int width, int height);  // Xvfb with a white root, so what a window leaves uncovered shows
+    const std::string& display() const { return display_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void kill();
+
+private:
+    int width_;
+    int height_;
+    std::string display_;
+    std::optional<Process> server_;
+};
+
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xFFRRGGBB
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    bool operator==(const Screenshot&) const = default;
+};
+
+Screenshot takeScreenshot(const XServer& server);
+void savePng(const XServer& server, const std::string& path);
+
+struct Found {
+    int left;
+    int top;
+    double match;  // share of the visible sample pixels that are the picture's own
+};
+
+// Places where the picture shows at 1:1 with its top-left corner in the given range, at least
+// minMatch of its sampled on-screen pixels exact, best first; of places closer than 100 pixels
+// in both directions only the best one counts.
+std::vector<Found> findPicture(const Screenshot& shot, const forms::Picture& picture, int xFrom, int xTo, int yFrom,
+                               int yTo, double minMatch);
+
+// The pictures the program carries, decoded as the program decodes them.
+const forms::Picture& storedPicture(int index);
+
+// Waits for a window of that title to be mapped.
+bool waitForWindow(const XServer& server, const std::string& title, std::chrono::milliseconds timeout);
+// Waits until the screen has changed `changes` times, which shows the program has gone on.
+bool waitForScreenChanges(const XServer& server, int changes, std::chrono::milliseconds timeout);
+
+}  // namespace window_test
