@@ -38,6 +38,7 @@ void ScriptedPlatform::repaintForm(const Frame& frame) {
     ++repaints_;
     if (repaints_ == failingRepaint_) raiseRuntimeError("Form repaint failed");
     if (recording_) records_.push_back({Recorded::Kind::formRepaint, frame, 0});
+    if (onFormRepaint) onFormRepaint(repaints_);
     for (const Timed& timed : byRepaint_)
         if (timed.at == repaints_) arrived_.push_back(timed.input);
 }

@@ -41,6 +41,8 @@ public:
     void setRecording(bool on) { recording_ = on; }
     // Called at each event pump with its number, before input is handed over.
     std::function<void(std::size_t)> onPump;
+    // Called after each form repaint with its number, once it is recorded.
+    std::function<void(std::size_t)> onFormRepaint;
 
     const std::vector<Recorded>& records() const { return records_; }
     std::vector<Frame> formRepaints() const;

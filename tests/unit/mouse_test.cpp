@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <limits>
 #include <vector>
 
@@ -18,6 +20,7 @@ struct MoveCase {
     const char* name;
     std::vector<Report> reports;
     int endsAt;  // index of the report that ends the program, -1 for none
+    friend void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MouseTracking : public ::testing::TestWithParam<MoveCase> {};
@@ -67,6 +70,7 @@ struct InputCase {
     const char* name;
     std::vector<forms::RawInput> inputs;  // all at the second event pump
     bool ends;
+    friend void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MouseInput : public ::testing::TestWithParam<InputCase> {};

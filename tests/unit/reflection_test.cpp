@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "scripted_form.hpp"
 
 namespace trio_test {
@@ -15,6 +17,7 @@ struct EdgeCase {
     float wantLeft, wantTop;
     float wantSpeedX;
     std::int16_t wantRiseSpeed;
+    friend void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EdgeReflection : public ::testing::TestWithParam<EdgeCase> {};

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -61,6 +63,7 @@ struct RoutingCase {
     const char* name;
     std::vector<forms::RawInput> inputs;
     const char* log;
+    friend void PrintTo(const RoutingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Routing : public ::testing::TestWithParam<RoutingCase> {};

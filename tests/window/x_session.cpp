@@ -154,9 +154,15 @@ std::vector<Found> findPicture(const Screenshot& shot, const forms::Picture& pic
         int x, y;
         std::uint32_t colour;
     };
-    std::vector<Sample> samples;
+    std::vector<Sample> grid;
     for (int y = 3; y < picture.height(); y += 11)
-        for (int x = 2; x < picture.width(); x += 9) samples.push_back({x, y, picture.pixel(x, y)});
+        for (int x = 2; x < picture.width(); x += 9) grid.push_back({x, y, picture.pixel(x, y)});
+    // Spread over the picture in any prefix, so the first samples already tell a likely place.
+    std::vector<Sample> samples;
+    constexpr std::size_t stride = 37;
+    for (std::size_t start = 0; start < stride; ++start)
+        for (std::size_t k = start; k < grid.size(); k += stride) samples.push_back(grid[k]);
+    const std::size_t quickLook = 32;
     constexpr int apart = 100;
     std::vector<Found> found;
     for (int top = yFrom; top <= yTo; ++top)
@@ -164,7 +170,9 @@ std::vector<Found> findPicture(const Screenshot& shot, const forms::Picture& pic
             int visible = 0;
             int matching = 0;
             int missing = 0;
-            for (const Sample& s : samples) {
+            for (std::size_t k = 0; k < samples.size(); ++k) {
+                if (k == quickLook && visible >= 16 && matching * 2 < visible) break;
+                const Sample& s = samples[k];
                 const int x = left + s.x;
                 const int y = top + s.y;
                 if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) continue;
