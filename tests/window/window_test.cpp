@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 
 #include "x_session.hpp"
 
@@ -98,6 +99,7 @@ struct MouseCase {
     const char* name;
     std::vector<std::vector<std::string>> actions;  // xdotool commands, after the first report
     std::optional<int> exitCode;                    // empty: it keeps running
+    friend void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MouseOnTheWindow : public ::testing::TestWithParam<MouseCase> {};
