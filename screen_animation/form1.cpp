@@ -4,6 +4,10 @@
 
 #include "screen_animation/pause.hpp"
 
+// Time, randomness and the end come from the runtime alone: the form neither waits, nor reads a
+// clock, nor leaves by itself.
+#pragma GCC poison sleep usleep nanosleep clock time exit _Exit abort rand srand
+
 namespace screen_animation {
 
 namespace {

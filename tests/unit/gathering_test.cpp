@@ -138,17 +138,44 @@ TEST(SlideToTheCentre, FromTheHomeRowFollowsItsTableOfPositionsAndSnaps) {
     EXPECT_EQ(shown(frames[glideRepaints + slideRepaints - 1], 0).top, 160);
 }
 
-TEST(SlideToTheCentre, BoxesOnTheCentreColumnMakeOnePass) {
+struct SlideCase {
+    const char* name;
+    std::array<float, 3> starts;                 // left edges when the slide begins
+    std::array<int, 3> firstPass;   // where pass 1 draws each box, after its move, before its snap
+    std::array<int, 3> secondPass;  // the same for pass 2, where there is one
+    std::size_t passes;
+    friend void PrintTo(const SlideCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SlideFrom : public ::testing::TestWithParam<SlideCase> {};
+
+TEST_P(SlideFrom, SnapsStrictlyWithinSixPixelsOfTheCentreColumn) {
+    const SlideCase c = GetParam();
     ScriptedForm f;
-    // The glide always ends on the home row, so the boxes are put on the centre column at its
-    // last repaint; box 2's snaps after it change only its top edge.
+    // The glide always ends on the home row, so the boxes are put in place at its last repaint;
+    // box 2's snaps after it change only its top edge.
     f.platform.onFormRepaint = [&](std::size_t repaint) {
         if (repaint == glideRepaints)
-            for (std::int16_t i = 0; i <= 2; ++i) f.place(i, 298, 160);
+            for (std::int16_t i = 0; i <= 2; ++i) f.place(i, c.starts[static_cast<std::size_t>(i)], 160);
     };
     f.form.runGatheringSequence();
-    EXPECT_EQ(f.platform.formRepaintCount(), glideRepaints + 3 + spreadRepaints);
+    const std::vector<forms::Frame> frames = f.platform.formRepaints();
+    ASSERT_EQ(frames.size(), glideRepaints + 3 * c.passes + spreadRepaints);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const int box = static_cast<int>(k);
+        EXPECT_EQ(shown(frames[glideRepaints + k], box).left, c.firstPass[k]) << "box " << k << " in pass 1";
+        if (c.passes > 1) {
+            EXPECT_EQ(shown(frames[glideRepaints + 3 + k], box).left, c.secondPass[k]) << "box " << k << " in pass 2";
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, SlideFrom,
+    ::testing::Values(SlideCase{"allOnTheCentreColumn", {298, 298, 298}, {298, 298, 298}, {}, 1},
+                      SlideCase{"landingSixAwayWaitsAPass", {287, 309, 298}, {292, 304, 298}, {297, 299, 298}, 2},
+                      SlideCase{"closeStartsOvershootAndSnap", {296, 293, 303}, {301, 298, 298}, {}, 1}),
+    [](const ::testing::TestParamInfo<SlideCase>& info) { return info.param.name; });
 
 TEST(Spread, MovesBoxesZeroAndOneApartWhileBoxTwoHoldsTheCentre) {
     ScriptedForm f;
