@@ -191,7 +191,6 @@ LRESULT Win32Platform::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     };
     switch (message) {
         case WM_MOUSEMOVE:
-            { char b[64]; wsprintfA(b, "move %d %d %lu\n", GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), GetTickCount()); OutputDebugStringA(b); }
             arrived.push_back(pointerInput(RawInputKind::pointerMove, 0, wParam, lParam));
             return 0;
         case WM_LBUTTONDOWN: return press(leftButton, false);
@@ -241,11 +240,11 @@ void Win32Platform::draw(const Frame& frame) {
 }
 
 void Win32Platform::blit(int left, int top, int width, int height) {
+    // A frame that cannot reach the screen (a locked desktop) is skipped; the next one tries again.
     const HDC dc = GetDC(state_.window);
-    if (dc == nullptr) fail("GetDC");
-    const BOOL done = BitBlt(dc, left, top, width, height, state_.memoryDc, left, top, SRCCOPY);
+    if (dc == nullptr) return;
+    BitBlt(dc, left, top, width, height, state_.memoryDc, left, top, SRCCOPY);
     ReleaseDC(state_.window, dc);
-    if (!done) fail("BitBlt");
 }
 
 void Win32Platform::repaintForm(const Frame& frame) {

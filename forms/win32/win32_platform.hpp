@@ -2,7 +2,7 @@
 // Win32 layer of the forms runtime: native 32-bit Windows (and wine).
 //  - one window at the primary monitor's full rectangle, taskbar included, when the form is
 //    maximised; borderless (WS_POPUP) unless the form has a border; without a taskbar button
-//    (a hidden owner window and WS_EX_TOOLWINDOW); the form's background; the default arrow
+//    (a hidden owner window and WS_EX_TOOLWINDOW); a black class background; the default arrow
 //  - mouse motion in client pixels, buttons (double-clicks through CS_DBLCLKS, the mouse
 //    captured while a button is held) and keys as raw input; WM_CLOSE and WM_QUIT as a close
 //    request; the window procedure only queues, pollInput hands the queue over
@@ -14,8 +14,10 @@
 //  - a run-time error in a message box
 // Limitations: one monitor, the primary; the process declares itself DPI-aware, so a scaled
 // desktop shows the frame 1:1 in device pixels. WM_TIMER is low priority and merged, so a tick
-// can come late, never twice.
-// Depends on: user32, gdi32, kernel32; dwmapi.dll only if present, loaded at run time.
+// can come late, never twice. A frame that cannot reach the screen (a locked desktop) is
+// skipped. Under wine DwmFlush returns at once, so the refresh period is held by the layer.
+// Depends on: Windows Vista or later (user32, gdi32, kernel32); dwmapi.dll only where present,
+// loaded at run time.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

@@ -1,0 +1,138 @@
+// trio.exe in a real window under wine, on a private X server: the window covers the screen
+// with the pictures on black, and the mouse, not the keyboard, ends the program. The helpers
+// are the real-window tests' (tests/window); scripts/test-win32 keeps one wineserver running
+// for all cases and names the program in TRIO_WIN32_EXE.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "pe_file.hpp"
+#include "x_session.hpp"
+
+namespace window_test {
+namespace {
+
+const int homeLeft[] = {24, 236, 448};
+constexpr int homeTop = 160;
+constexpr int boxWidth = 205;
+constexpr int boxHeight = 239;
+// A black spot beyond the bounce area, where no picture ever comes.
+constexpr int restX = 950;
+constexpr int restY = 700;
+
+// One X server for every case: the wineserver's desktop stays on the display it started on.
+const XServer& server() {
+    static XServer shared(1024, 768);
+    return shared;
+}
+
+// Ends every wine process while the X server is still there, so that none reports a lost
+// display.
+class WineSession : public ::testing::Environment {
+public:
+    void TearDown() override { runOn("", {"wineserver", "-k"}); }
+};
+const auto* const wineSession = ::testing::AddGlobalTestEnvironment(new WineSession);
+
+Process startTrio() { return Process({"wine", win32_test::trioExe()}, server().display()); }
+
+void xdotool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xdotool");
+    ASSERT_EQ(runOn(server().display(), arguments), 0);
+}
+
+// Place and size of the window as the X server has it, from xdotool's shell variables.
+std::map<std::string, int> windowGeometry() {
+    const std::string command = "DISPLAY=" + server().display() +
+                                " xdotool search --onlyvisible --name '^Form1$' getwindowgeometry --shell";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::map<std::string, int> values;
+    char name[32];
+    int value = 0;
+    while (std::fscanf(pipe.get(), " %31[A-Z]=%d", name, &value) == 2) values[name] = value;
+    return values;
+}
+
+TEST(TrioUnderWine, CoversTheScreenWithThePicturesNearHomeOnBlack) {
+    xdotool({"mousemove", std::to_string(restX), std::to_string(restY)});
+    Process trio = startTrio();
+    ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
+    // Wine maps the window before its first frame reaches the X server.
+    ASSERT_TRUE(waitForScreenChanges(server(), 1, 10s)) << "the pictures move";
+    const Screenshot shot = takeScreenshot(server());
+    savePng(server(), "wine-screen.png");
+    std::map<std::string, int> geometry = windowGeometry();
+    EXPECT_EQ((std::array{geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]}),
+              (std::array{0, 0, server().width(), server().height()}))
+        << "left, top, width, height";
+
+    // Right after start the pictures have moved only a little from their home row, 1:1.
+    std::vector<Found> boxes;
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<Found> found =
+            findPicture(shot, storedPicture(i), homeLeft[i] - 60, homeLeft[i] + 60, homeTop - 60, homeTop + 60, 0.75);
+        ASSERT_EQ(found.size(), 1u) << "own picture " << i << " near its home";
+        boxes.push_back(found[0]);
+    }
+    // Everything else is black: the white root shows nowhere.
+    int stray = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const bool inBox = std::any_of(boxes.begin(), boxes.end(), [&](const Found& b) {
+                return x >= b.left && x < b.left + boxWidth && y >= b.top && y < b.top + boxHeight;
+            });
+            if (!inBox && shot.at(x, y) != 0xFF000000u) ++stray;
+        }
+    EXPECT_EQ(stray, 0) << "pixels outside the pictures that are not black";
+    EXPECT_TRUE(trio.running());
+}
+
+using Actions = std::vector<std::vector<std::string>>;  // xdotool commands
+
+struct InputCase {
+    const char* name;
+    Actions input;    // once the first pointer report has been taken
+    bool endsIt;      // at once; otherwise the program goes on...
+    Actions thenEnd;  // ...until this
+    int exitCode;
+};
+
+void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
+
+class InputUnderWine : public ::testing::TestWithParam<InputCase> {};
+
+// The pointer rests on a black spot beyond the bounce area from before the window appears.
+TEST_P(InputUnderWine, EndsTheProgramOnlyAsTheMouseRulesSay) {
+    const InputCase& c = GetParam();
+    xdotool({"mousemove", std::to_string(restX), std::to_string(restY)});
+    Process trio = startTrio();
+    ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
+    ASSERT_TRUE(waitForScreenChanges(server(), 2, 10s)) << "the first report has been taken";
+    ASSERT_TRUE(trio.running());
+    for (const auto& action : c.input) xdotool(action);
+    if (!c.endsIt) {
+        EXPECT_TRUE(waitForScreenChanges(server(), 2, 10s)) << "it went on after the input";
+        ASSERT_TRUE(trio.running());
+        for (const auto& action : c.thenEnd) xdotool(action);
+    }
+    EXPECT_EQ(trio.waitFor(10s), std::optional<int>(c.exitCode));
+}
+
+const std::vector<std::string> onePixelMove{"mousemove", std::to_string(restX + 1), std::to_string(restY)};
+
+INSTANTIATE_TEST_SUITE_P(Cases, InputUnderWine,
+                         ::testing::Values(InputCase{"restingPointer", {}, false, {onePixelMove}, 0},
+                                           InputCase{"onePixelMove", {onePixelMove}, true, {}, 0},
+                                           InputCase{"keyPress", {{"key", "a"}}, false, {onePixelMove}, 0},
+                                           InputCase{"buttonPressAlone", {{"mousedown", "1"}}, false, {{"mouseup", "1"}}, 0},
+                                           InputCase{"buttonClick", {{"click", "1"}}, true, {}, 0}),
+                         [](const ::testing::TestParamInfo<InputCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace window_test
