@@ -17,8 +17,10 @@ set_source_files_properties(${trio_resources} PROPERTIES EXTERNAL_OBJECT TRUE GE
 add_executable(trio WIN32 app/main_win32.cpp ${trio_resources})
 target_link_libraries(trio PRIVATE trio_win32 trio_assets trio_screen_animation)
 
-# find_package(GTest) finds nothing for the target; Debian ships GoogleTest's sources.
-set(TRIO_GOOGLETEST_SOURCE /usr/src/googletest/googletest CACHE PATH "GoogleTest's sources, built for the target")
-set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
-# Gives GTest::gtest and GTest::gtest_main, as find_package does.
-add_subdirectory(${TRIO_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+if(TRIO_TESTS)
+  # find_package(GTest) finds nothing for the target; Debian ships GoogleTest's sources.
+  set(TRIO_GOOGLETEST_SOURCE /usr/src/googletest/googletest CACHE PATH "GoogleTest's sources, built for the target")
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  # Gives GTest::gtest and GTest::gtest_main, as find_package does.
+  add_subdirectory(${TRIO_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endif()
