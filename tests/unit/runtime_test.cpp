@@ -5,6 +5,8 @@
 
 #include <ostream>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,20 @@ TEST(Compositor, DrawsEachPictureUnscaledOnItsBlackBoxInStackingOrder) {
     EXPECT_EQ(canvas.pixel(0, 479), 0xFF000000u);
     EXPECT_NE(f.runtime.image1(3).picture(), nullptr);
     EXPECT_EQ(f.box(0).picture(), f.runtime.image1(0).picture()) << "box and holder share one picture";
+}
+
+TEST(RandomDraw, StaysBelowOneSoNoSpeedIsSeven) {
+    forms::ScriptedPlatform platform;
+    platform.Platform::seedRandom();
+    float largest = 0;
+    for (int n = 0; n < 1'000'000; ++n) {
+        const float draw = platform.Platform::drawRandom();
+        ASSERT_GE(draw, 0.0f);
+        ASSERT_LT(draw, 1.0f);
+        ASSERT_LT(std::trunc(draw * 5.0f), 5.0f);
+        largest = std::max(largest, draw);
+    }
+    EXPECT_GT(largest, 0.999f) << "the draws cover the range";
 }
 
 TEST(RuntimeError, AFailedRepaintIsReportedAndEndsTheProgramWithAnErrorCode) {
