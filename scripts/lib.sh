@@ -27,7 +27,7 @@ need_packages() {
   say "Installing: ${missing[*]}"
   if ! { { [ -z "$add_i386" ] || as_root dpkg --add-architecture i386; } &&
          as_root apt-get update -qq &&
-         as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; }; then
+         as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null; }; then
     say "Cannot install the packages. Run this, then try again:"
     [ -n "$add_i386" ] && say "  sudo dpkg --add-architecture i386 && sudo apt-get update"
     say "  sudo apt-get install -y ${missing[*]}"
