@@ -1,7 +1,7 @@
 #pragma once
 // Form1 on the scripted layer, for tests.
 
-#include <memory>
+#include <stdexcept>
 
 #include "assets/form1_layout.hpp"
 #include "forms/runtime.hpp"
