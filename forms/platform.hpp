@@ -1,7 +1,8 @@
 #pragma once
 // What a platform layer gives the forms runtime: a window, raw input, a clock for the timer,
 // putting a frame on screen, and showing a run-time error. A layer holds nothing of a form's
-// logic; the runtime turns raw input into the form's events.
+// logic; the runtime turns raw input into the form's events, and reports the pointer to the
+// control under it whenever the window has been shown or a box has moved.
 
 #include <cstdint>
 #include <random>
@@ -12,7 +13,16 @@
 
 namespace forms {
 
-enum class RawInputKind { pointerMove, buttonPress, buttonRelease, key, closeRequest, timerTick };
+enum class RawInputKind {
+    pointerMove,    // the pointer moved to x, y
+    pointerAt,      // the pointer rests at x, y over the window: where it is, not a move
+    pointerLeave,   // the pointer is outside the window, or its place is no longer known
+    buttonPress,
+    buttonRelease,
+    key,
+    closeRequest,
+    timerTick,
+};
 
 // Mouse buttons as the form's events carry them.
 inline constexpr std::int16_t leftButton = 1;
@@ -41,7 +51,7 @@ public:
     virtual ~Platform() = default;
 
     // Puts the form's window on screen as the settings ask, showing the first frame; returns
-    // once it is shown.
+    // once it is shown. The next pollInput hands a pointerAt when the pointer is over it.
     virtual void showWindow(const WindowSettings& settings, const Frame& firstFrame) = 0;
     // From now on hands a timerTick to pollInput every intervalMs.
     virtual void startTimer(std::uint32_t intervalMs) = 0;

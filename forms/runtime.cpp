@@ -24,6 +24,17 @@ float pixelsFromTwips(int twips) { return static_cast<float>(twips) / static_cas
 
 void PictureBox::repaint() { runtime_->repaintBox(index_); }
 
+// A box that moves changes what lies under the pointer, so the pointer is reported again.
+void PictureBox::setLeft(float left) {
+    if (left != left_) runtime_->pointerReportDue_ = true;
+    left_ = left;
+}
+
+void PictureBox::setTop(float top) {
+    if (top != top_) runtime_->pointerReportDue_ = true;
+    top_ = top;
+}
+
 bool PictureBox::contains(float x, float y) const {
     const int left = toPixel(left_);
     const int top = toPixel(top_);
@@ -119,6 +130,8 @@ void Runtime::start(FormEvents& form) {
     if (timerInterval_ > 0) platform_.startTimer(timerInterval_);
     form.load();
     platform_.showWindow(window_, composeFrame());
+    windowShown_ = true;
+    pointerReportDue_ = true;
     form.activate();
     // A form whose activate handler returns waits for its events like any other.
     for (;;) eventPump();
@@ -126,6 +139,7 @@ void Runtime::start(FormEvents& form) {
 
 void Runtime::eventPump() {
     platform_.pollInput(*this);
+    if (pointerReportDue_ && windowShown_) queuePointerReport();
     while (!pending_.empty()) {
         const Event event = pending_.front();
         pending_.pop_front();
@@ -139,15 +153,34 @@ Runtime::Target Runtime::hitTest(float x, float y) const {
     return Target{};
 }
 
+Runtime::Target Runtime::moveTarget(float x, float y) const {
+    return buttonsDown_ != 0 && pressTarget_ ? *pressTarget_ : hitTest(x, y);
+}
+
+void Runtime::queuePointerReport() {
+    pointerReportDue_ = false;
+    if (!pointer_) return;
+    // A box's mouse move has no event: a report that finds a box under the pointer goes nowhere.
+    const Target target = moveTarget(pointer_->x, pointer_->y);
+    if (!target.isBox) pending_.push_back({EventKind::mouseMove, target, buttonsDown_, 0, pointer_->x, pointer_->y});
+}
+
 void Runtime::receive(const RawInput& input) {
     switch (input.kind) {
         case RawInputKind::pointerMove: {
-            // While a button is held the pointer belongs to the control it went down on.
-            const Target target = buttonsDown_ != 0 && pressTarget_ ? *pressTarget_ : hitTest(input.x, input.y);
+            pointer_ = Point{input.x, input.y};
+            const Target target = moveTarget(input.x, input.y);
             if (!target.isBox) pending_.push_back({EventKind::mouseMove, target, buttonsDown_, input.shift, input.x, input.y});
             break;
         }
+        case RawInputKind::pointerAt:
+            pointer_ = Point{input.x, input.y};
+            break;
+        case RawInputKind::pointerLeave:
+            pointer_.reset();
+            break;
         case RawInputKind::buttonPress: {
+            pointer_ = Point{input.x, input.y};
             if (buttonsDown_ == 0) {
                 pressTarget_ = hitTest(input.x, input.y);
                 pressWasSecond_ = input.secondPress && lastClickTarget_ == pressTarget_;
@@ -157,6 +190,7 @@ void Runtime::receive(const RawInput& input) {
             break;
         }
         case RawInputKind::buttonRelease: {
+            pointer_ = Point{input.x, input.y};
             if ((buttonsDown_ & input.button) == 0 || !pressTarget_) break;  // went down before the window had it
             const Target target = *pressTarget_;
             float x = input.x;

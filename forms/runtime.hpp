@@ -27,8 +27,8 @@ public:
     float height() const { return height_; }
     const Picture* picture() const { return picture_; }
 
-    void setLeft(float left) { left_ = left; }
-    void setTop(float top) { top_ = top; }
+    void setLeft(float left);
+    void setTop(float top);
     // The box keeps its size and place; its next repaint shows the picture.
     void setPicture(const Picture* picture) { picture_ = picture; }
     // Box repaint: draws this box at once.
@@ -67,7 +67,9 @@ public:
     PictureBox& picture1(std::int16_t index);
     ImageHolder& image1(std::int16_t index);
 
-    // Delivers every pending event, running each handler to its end, then returns.
+    // Delivers every pending event, running each handler to its end, then returns. Once the
+    // window is shown, and after any box has moved, it first reports the pointer to the control
+    // under it, as a mouse move at the pointer's present place.
     void eventPump();
     // Returns once the screen shows every box at its current place with its current picture.
     void repaintForm();
@@ -102,9 +104,17 @@ private:
         float y = 0;
     };
 
+    struct Point {
+        float x = 0;
+        float y = 0;
+    };
+
     void receive(const RawInput& input) override;
     void deliver(const Event& event);
     Target hitTest(float x, float y) const;
+    // Where a mouse move at x, y goes: while a button is held, to the control it went down on.
+    Target moveTarget(float x, float y) const;
+    void queuePointerReport();
     void repaintBox(int index);
 
     Platform& platform_;
@@ -117,6 +127,9 @@ private:
     FormEvents* form_ = nullptr;
 
     std::deque<Event> pending_;
+    bool windowShown_ = false;
+    bool pointerReportDue_ = false;  // the window was shown or a box moved since the last report
+    std::optional<Point> pointer_;   // over the window, as the platform last told it
     std::int16_t buttonsDown_ = 0;
     std::optional<Target> pressTarget_;  // where the buttons held now went down
     std::optional<Target> lastClickTarget_;  // a second press there is a double-click

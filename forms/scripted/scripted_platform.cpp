@@ -18,6 +18,7 @@ std::vector<Frame> ScriptedPlatform::formRepaints() const {
 void ScriptedPlatform::showWindow(const WindowSettings&, const Frame& firstFrame) {
     shown_ = true;
     firstFrame_ = firstFrame;
+    if (pointerWhenShown_) arrived_.push_back(*pointerWhenShown_);
 }
 
 void ScriptedPlatform::pollInput(InputSink& sink) {

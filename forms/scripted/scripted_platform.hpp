@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
     // Input that arrives right after form repaint number `repaint` (counting from 1) and waits
     // for the next event pump.
     void afterRepaint(std::size_t repaint, RawInput input);
+    // Where the pointer rests when the window appears: handed over as a pointerAt at the first
+    // event pump. Without it the pointer is outside the window until input says otherwise.
+    void pointerWhenShown(float x, float y) { pointerWhenShown_ = RawInput{RawInputKind::pointerAt, x, y}; }
     void setDraws(std::vector<float> draws) { draws_.assign(draws.begin(), draws.end()); }
     // The run ends with ScriptEnded at this event pump, before it delivers anything.
     void endAtPump(std::size_t pump) { endAtPump_ = pump; }
@@ -71,6 +75,7 @@ private:
     std::vector<Timed> byPump_;
     std::vector<Timed> byRepaint_;
     std::deque<RawInput> arrived_;
+    std::optional<RawInput> pointerWhenShown_;
     std::deque<float> draws_;
     std::vector<Recorded> records_;
     std::size_t pumps_ = 0;
