@@ -278,6 +278,39 @@ TEST(InputDuringTheSequence, InTheGlideHomeEndsTheProgramAtTheNextPassWithTheBox
     EXPECT_EQ(f.platform.eventPumps(), 5u + 11u) << "ended in the pump of glide pass 11";
 }
 
+// The pointer, recorded on black, moves onto box 2 in the glide's last pass; the slide and the
+// spread take box 2 away from it without an event pump, so the report waits for the sequence.
+struct MovedAwayCase {
+    const char* name;
+    float x, y;  // where the pointer goes in the glide's last pass
+    bool ends;   // at the first event pump after the sequence
+    friend void PrintTo(const MovedAwayCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReportAfterTheSequence : public ::testing::TestWithParam<MovedAwayCase> {};
+
+TEST_P(ReportAfterTheSequence, ComesAtTheFirstPumpAfterItAndEndsTheProgramOnlyAtANewPlace) {
+    const MovedAwayCase c = GetParam();
+    Interrupted run;
+    ScriptedForm& f = run.f;
+    f.platform.pointerWhenShown(900, 700);
+    f.platform.atPump(75, move(c.x, c.y));  // the glide's 70th event pump
+    f.platform.endAtPump(100);
+    const ProgramRun result = f.run();
+    EXPECT_EQ(result.scriptEnded, !c.ends);
+    EXPECT_EQ(f.form.savedMouseX(), 900.0f);
+    if (c.ends) {
+        EXPECT_EQ(f.platform.eventPumps(), 76u);
+        EXPECT_EQ(f.platform.formRepaintCount(), Interrupted::before + sequenceRepaints + 1)
+            << "the whole sequence and box 1's interrupted step ran first";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ReportAfterTheSequence,
+                         ::testing::Values(MovedAwayCase{"ontoBox2WhichTheSlideTakesAway", 520, 250, true},
+                                           MovedAwayCase{"backWhereItWasRecorded", 900, 700, false}),
+                         [](const ::testing::TestParamInfo<MovedAwayCase>& info) { return info.param.name; });
+
 TEST(TimerInTheBounceLoop, ATickDuringTheGlideIsDroppedAndTheNextOneStartsANewSequence) {
     Interrupted run;
     ScriptedForm& f = run.f;

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "scripted_form.hpp"
@@ -105,6 +106,72 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"releaseWithoutPress", {release(900, 700)}, false},
                       InputCase{"closeRequest", {{forms::RawInputKind::closeRequest}}, true}),
     [](const ::testing::TestParamInfo<InputCase>& info) { return info.param.name; });
+
+
+// The pointer as the window reports it: when the window appears and whenever a box has moved,
+// at the place where the pointer rests. All boxes move right and up by 6 pixels a bounce step
+// unless draws are given, so box 0 leaves x = 100 at its 13th step and box 2 leaves y = 384 at
+// its 3rd.
+struct RestCase {
+    const char* name;
+    float restX, restY;                    // where the pointer rests when the window appears
+    std::optional<forms::RawInput> later;  // a real move, at event pump 60
+    std::vector<float> draws;
+    bool ends;              // with code 0, at pump 60, or where no box covers the pointer any more
+    float recordedX, recordedY;  // the first position the form was given
+    friend void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const std::vector<float> allFast(6, 0.99f);
+
+class PointerAtRest : public ::testing::TestWithParam<RestCase> {};
+
+TEST_P(PointerAtRest, IsReportedWhereItRestsAndEndsTheProgramOnlyAtAnotherPlace) {
+    const RestCase c = GetParam();
+    ScriptedForm f;
+    f.platform.setDraws(c.draws);
+    f.platform.pointerWhenShown(c.restX, c.restY);
+    if (c.later) f.platform.atPump(60, *c.later);
+    f.platform.endAtPump(3000);
+    const float pointX = c.later ? c.later->x : c.restX;
+    const float pointY = c.later ? c.later->y : c.restY;
+    // Pumps at which a box covers where the pointer rests, and the first one after that at which
+    // none does: a report then reaches the form.
+    std::size_t coveredPumps = 0;
+    std::size_t firstClearAfterCover = 0;
+    bool covered = false;
+    f.platform.onPump = [&](std::size_t pump) {
+        const bool now = f.box(0).contains(pointX, pointY) || f.box(1).contains(pointX, pointY) ||
+                         f.box(2).contains(pointX, pointY);
+        if (now) ++coveredPumps;
+        if (!now && covered && firstClearAfterCover == 0 && (!c.later || pump > 60)) firstClearAfterCover = pump;
+        covered = now;
+    };
+    const ProgramRun run = f.run();
+    EXPECT_EQ(run.scriptEnded, !c.ends);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(f.form.mouseSeen(), -1);
+    EXPECT_EQ(f.form.savedMouseX(), c.recordedX);
+    EXPECT_EQ(f.form.savedMouseY(), c.recordedY);
+    if (c.ends && !c.later) {
+        EXPECT_NE(firstClearAfterCover, 0u);
+        EXPECT_EQ(f.platform.eventPumps(), firstClearAfterCover) << "ends once no box covers the pointer";
+    } else if (c.ends) {
+        EXPECT_EQ(f.platform.eventPumps(), 60u);
+    } else {
+        EXPECT_GT(coveredPumps, 100u) << "the boxes kept passing over the pointer";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rests, PointerAtRest,
+    ::testing::Values(
+        RestCase{"overBox0UntilItMovesAwayThenOnePixel", 100, 250, move(101, 250), allFast, true, 100, 250},
+        RestCase{"atTheCentreInsideBox2ThenOnePixel", 512, 384, move(513, 384), allFast, true, 512, 384},
+        RestCase{"onBlackThenOntoAPictureThatMovesAway", 900, 700, move(550, 280), allFast, true, 900, 700},
+        RestCase{"whereTheBoxesKeepPassing", 300, 300, std::nullopt, {0.1f, 0.5f, 0.9f, 0.3f, 0.7f, 0.2f}, false,
+                 300, 300}),
+    [](const ::testing::TestParamInfo<RestCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace trio_test

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,58 @@ TEST(Routing, TheNextTickAfterTheHandlerReturnsIsDelivered) {
     runtime.eventPump();  // 3
     EXPECT_EQ(form.log, "timer; timer");
 }
+
+// The pointer is reported to the control under it when the window appears and after a box
+// moves, wherever the pointer rests; a box under it takes the report, which reaches no handler.
+struct ReportCase {
+    const char* name;
+    std::optional<std::pair<float, float>> pointerWhenShown;
+    std::vector<std::pair<std::size_t, forms::RawInput>> inputs;  // at event pump n
+    std::vector<std::size_t> boxMoves;                            // box 0 moves at these pumps
+    const char* log;                                              // after load and activate
+    friend void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PointerReports : public ::testing::TestWithParam<ReportCase> {};
+
+// Box 0 stands at 100..304 x 160..398, box 1 at 400 and box 2 at 0 to its left.
+TEST_P(PointerReports, GoToTheControlUnderThePointerAtThePumpAfterTheWindowOrABoxMoved) {
+    const ReportCase c = GetParam();
+    forms::ScriptedPlatform platform;
+    forms::Runtime runtime(platform, assets::storedForm1());
+    EventLog form(runtime);
+    form.platform = &platform;
+    runtime.picture1(0).setLeft(100);
+    runtime.picture1(1).setLeft(400);
+    runtime.picture1(2).setLeft(0);
+    if (c.pointerWhenShown) platform.pointerWhenShown(c.pointerWhenShown->first, c.pointerWhenShown->second);
+    for (const auto& [pump, input] : c.inputs) platform.atPump(pump, input);
+    platform.onPump = [&](std::size_t pump) {
+        for (std::size_t at : c.boxMoves)
+            if (at == pump) runtime.picture1(0).setTop(runtime.picture1(0).top() + 300);
+    };
+    platform.endAtPump(8);
+    EXPECT_THROW(runtime.start(form), forms::ScriptEnded);
+    EXPECT_EQ(form.log, std::string("load shown=0; activate shown=1") + (*c.log ? "; " : "") + c.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PointerReports,
+    ::testing::Values(
+        ReportCase{"shownOverTheForm", {{700, 500}}, {}, {}, "move 0 700,500"},
+        ReportCase{"shownOverABox", {{250, 200}}, {}, {}, ""},
+        ReportCase{"aBoxLeavesThePointer", {{250, 200}}, {}, {3}, "move 0 250,200"},
+        ReportCase{"everyMoveOfABoxBringsOne", {{700, 500}}, {}, {3, 5}, "move 0 700,500; move 0 700,500; move 0 700,500"},
+        ReportCase{"aRealMoveUpdatesThePlace", {{700, 500}}, {{2, move(710, 510)}}, {4},
+                   "move 0 700,500; move 0 710,510; move 0 710,510"},
+        ReportCase{"noneWhileThePlaceIsUnknown", std::nullopt, {}, {3}, ""},
+        ReportCase{"noneOnceThePointerHasLeft", {{700, 500}}, {{2, {forms::RawInputKind::pointerLeave}}}, {3},
+                   "move 0 700,500"},
+        ReportCase{"aHeldButtonTakesItToWhereItWentDown", std::nullopt, {{2, press(700, 500)}, {3, move(250, 200)}}, {4},
+                   "move 1 250,200; move 1 250,200"},
+        ReportCase{"aButtonHeldOnABoxKeepsItFromTheForm", std::nullopt, {{2, press(250, 200)}, {3, move(700, 500)}},
+                   {4}, ""}),
+    [](const ::testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
 
 TEST(Compositor, DrawsEachPictureUnscaledOnItsBlackBoxInStackingOrder) {
     ScriptedForm f;
