@@ -6,6 +6,9 @@
 
 #include "forms/program_end.hpp"
 
+// After the project's headers: X11's own pulls in macros such as None and Bool.
+#include <SDL_syswm.h>
+
 namespace forms::sdl {
 
 namespace {
@@ -53,10 +56,14 @@ std::unique_ptr<SdlPlatform> SdlPlatform::open(std::string& error) {
 #endif
     // A click that gives the window focus is still a click for the form.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The form's window stays where it is when another window takes the focus.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         error = std::string("cannot open a display: ") + SDL_GetError();
         return nullptr;
     }
+    // The window system's own events, for the pointer's place on the display.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     const std::string driver = SDL_GetCurrentVideoDriver();
     if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
         SDL_Quit();
@@ -76,17 +83,21 @@ SdlPlatform::~SdlPlatform() {
 }
 
 void SdlPlatform::showWindow(const WindowSettings& settings, const Frame& firstFrame) {
-    // Full-screen flags are only a request to a window manager; a window at the display's
-    // bounds covers the screen with or without one, and keeps window and screen coordinates
-    // the same.
+    // A maximised form covers the display: the window is made at the display's bounds, which
+    // covers it without a window manager, and asks for full screen, without which a window
+    // manager keeps its panels over the window or moves the window below them.
     SDL_Rect bounds{0, 0, 800, 600};
-    if (settings.state == WindowState::maximised && SDL_GetDisplayBounds(0, &bounds) != 0) fail("SDL_GetDisplayBounds");
     Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (settings.state == WindowState::maximised) {
+        if (SDL_GetDisplayBounds(0, &bounds) != 0) fail("SDL_GetDisplayBounds");
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
     if (!settings.border) flags |= SDL_WINDOW_BORDERLESS;
     if (!settings.showInTaskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
     const std::string title(settings.title);
     state_.window = SDL_CreateWindow(title.c_str(), bounds.x, bounds.y, bounds.w, bounds.h, flags);
     if (state_.window == nullptr) fail("SDL_CreateWindow");
+    state_.area = bounds;
     // Made before any event is pumped: creating it may recreate the window.
     state_.renderer = SDL_CreateRenderer(state_.window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (state_.renderer == nullptr) fail("SDL_CreateRenderer");
@@ -99,6 +110,28 @@ void SdlPlatform::showWindow(const WindowSettings& settings, const Frame& firstF
                            static_cast<float>(outputHeight) / static_cast<float>(bounds.h));
     SDL_ShowWindow(state_.window);
     repaintForm(firstFrame);
+    // Where the pointer rests as the window appears, for the runtime's first report of it.
+    SDL_Point onDisplay{};
+    SDL_GetGlobalMouseState(&onDisplay.x, &onDisplay.y);
+    if (SDL_PointInRect(&onDisplay, &state_.area) == SDL_TRUE) state_.pointerWhenShown = onDisplay;
+}
+
+void SdlPlatform::notePointerOnDisplay(const SDL_SysWMmsg& message) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // X gives with each pointer event the pointer's place on the display too.
+    if (message.subsystem != SDL_SYSWM_X11) return;
+    const XEvent& event = message.msg.x11.event;
+    switch (event.type) {
+        case MotionNotify: state_.pointerOnDisplay = SDL_Point{event.xmotion.x_root, event.xmotion.y_root}; break;
+        case ButtonPress:
+        case ButtonRelease: state_.pointerOnDisplay = SDL_Point{event.xbutton.x_root, event.xbutton.y_root}; break;
+        case EnterNotify:
+        case LeaveNotify: state_.pointerOnDisplay = SDL_Point{event.xcrossing.x_root, event.xcrossing.y_root}; break;
+        default: break;
+    }
+#else
+    (void)message;
+#endif
 }
 
 void SdlPlatform::startTimer(std::uint32_t intervalMs) {
@@ -110,21 +143,38 @@ void SdlPlatform::startTimer(std::uint32_t intervalMs) {
 }
 
 void SdlPlatform::pollInput(InputSink& sink) {
+    const auto hand = [&](RawInputKind kind, SDL_Point place, std::int16_t button = 0, bool secondPress = false) {
+        sink.receive({kind, static_cast<float>(place.x - state_.area.x), static_cast<float>(place.y - state_.area.y),
+                      button, shiftState(), secondPress});
+    };
+    // The pointer's place on the form is its place on the display, where the window belongs:
+    // a window manager that places or moves the window changes the window's own coordinates
+    // of a resting pointer, not that. Where the display's place is not given, the window's
+    // coordinates stand in.
+    const auto onDisplay = [&](int windowX, int windowY) {
+        const SDL_Point place = state_.pointerOnDisplay.value_or(SDL_Point{windowX + state_.area.x, windowY + state_.area.y});
+        state_.pointerOnDisplay.reset();
+        return place;
+    };
+    if (state_.pointerWhenShown) {
+        hand(RawInputKind::pointerAt, *state_.pointerWhenShown);
+        state_.pointerWhenShown.reset();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
+            case SDL_SYSWMEVENT:
+                notePointerOnDisplay(*event.syswm.msg);
+                break;
             case SDL_MOUSEMOTION:
-                sink.receive({RawInputKind::pointerMove, static_cast<float>(event.motion.x),
-                              static_cast<float>(event.motion.y), 0, shiftState()});
+                hand(RawInputKind::pointerMove, onDisplay(event.motion.x, event.motion.y));
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                sink.receive({RawInputKind::buttonPress, static_cast<float>(event.button.x),
-                              static_cast<float>(event.button.y), buttonOf(event.button.button), shiftState(),
-                              event.button.clicks >= 2 && event.button.clicks % 2 == 0});
+                hand(RawInputKind::buttonPress, onDisplay(event.button.x, event.button.y), buttonOf(event.button.button),
+                     event.button.clicks >= 2 && event.button.clicks % 2 == 0);
                 break;
             case SDL_MOUSEBUTTONUP:
-                sink.receive({RawInputKind::buttonRelease, static_cast<float>(event.button.x),
-                              static_cast<float>(event.button.y), buttonOf(event.button.button), shiftState()});
+                hand(RawInputKind::buttonRelease, onDisplay(event.button.x, event.button.y), buttonOf(event.button.button));
                 break;
             case SDL_KEYDOWN:
                 sink.receive({RawInputKind::key});
@@ -134,6 +184,8 @@ void SdlPlatform::pollInput(InputSink& sink) {
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) sink.receive({RawInputKind::closeRequest});
+                // Entering brings a motion of its own.
+                if (event.window.event == SDL_WINDOWEVENT_LEAVE) sink.receive({RawInputKind::pointerLeave});
                 break;
             default:
                 if (event.type == state_.timerEvent && state_.timerEvent != 0) sink.receive({RawInputKind::timerTick});
