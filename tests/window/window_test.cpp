@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <ostream>
+#include <thread>
 
 #include "x_session.hpp"
 
@@ -51,28 +52,32 @@ std::string windowInfo(const XServer& server) {
     return info;
 }
 
-class ScreenSize : public ::testing::TestWithParam<std::pair<int, int>> {};
+// Waits until the window lies at (0, 0) with the screen's size, as the X server has it.
+bool waitForWindowInPlace(const XServer& server, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string info = windowInfo(server);
+        if (info.find("Absolute upper-left X:  0\n") != std::string::npos &&
+            info.find("Absolute upper-left Y:  0\n") != std::string::npos &&
+            info.find("Width: " + std::to_string(server.width()) + "\n") != std::string::npos &&
+            info.find("Height: " + std::to_string(server.height()) + "\n") != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    ADD_FAILURE() << "the window is not in place:\n" << windowInfo(server);
+    return false;
+}
 
-TEST_P(ScreenSize, TheWindowCoversTheScreenWithThePicturesNearHomeOnBlack) {
-    const auto [width, height] = GetParam();
-    XServer server(width, height);
-    parkPointer(server, width - 1, height - 1);
-    Process trio = startTrio(server);
-    ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
-    const std::string info = windowInfo(server);
-    EXPECT_NE(info.find("Absolute upper-left X:  0\n"), std::string::npos) << info;
-    EXPECT_NE(info.find("Absolute upper-left Y:  0\n"), std::string::npos) << info;
-    EXPECT_NE(info.find("Width: " + std::to_string(width) + "\n"), std::string::npos) << info;
-    EXPECT_NE(info.find("Height: " + std::to_string(height) + "\n"), std::string::npos) << info;
-    EXPECT_NE(info.find("Border width: 0\n"), std::string::npos) << info;
+// The window covers the screen: the three pictures near their home row, everything else black.
+void expectPicturesNearHomeOnBlack(const XServer& server, const std::string& png) {
+    EXPECT_NE(windowInfo(server).find("Border width: 0\n"), std::string::npos) << windowInfo(server);
     ASSERT_TRUE(waitForScreenChanges(server, 1, 10s)) << "the pictures move";
-
     const Screenshot shot = takeScreenshot(server);
-    savePng(server, "screen-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+    savePng(server, png);
     const std::vector<Found> boxes = ownPicturesNearHome(shot);
     ASSERT_EQ(boxes.size(), 3u);
-    // Everything outside the three 205 x 239 boxes is black: the white root never shows, and
-    // nothing is drawn beyond the bounce area (an overshoot stays under 6 pixels).
+    // The root (white) and any panel never show, and nothing is drawn beyond the bounce area
+    // (an overshoot stays under 6 pixels).
     int stray = 0;
     for (int y = 0; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x) {
@@ -86,7 +91,18 @@ TEST_P(ScreenSize, TheWindowCoversTheScreenWithThePicturesNearHomeOnBlack) {
         EXPECT_LT(b.left + 205, 806);
         EXPECT_LT(b.top + 239, 606);
     }
+}
 
+class ScreenSize : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(ScreenSize, TheWindowCoversTheScreenWithThePicturesNearHomeOnBlack) {
+    const auto [width, height] = GetParam();
+    XServer server(width, height);
+    parkPointer(server, width - 1, height - 1);
+    Process trio = startTrio(server);
+    ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
+    EXPECT_TRUE(waitForWindowInPlace(server, 10s));
+    expectPicturesNearHomeOnBlack(server, "screen-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
     EXPECT_TRUE(trio.running());
 }
 
@@ -152,6 +168,138 @@ TEST(MouseOnAPicture, MovingOntoAPictureDoesNothingAndAClickOnItEndsTheProgram) 
     ASSERT_EQ(runOn(server.display(), {"xdotool", "click", "1"}), 0);
     EXPECT_EQ(trio.waitFor(10s), 0);
 }
+
+// Where an own picture stands anywhere in the bounce area, if it can be told.
+std::optional<Rectangle> placeOf(const Screenshot& shot, int picture) {
+    const std::vector<Found> found = findPicture(shot, storedPicture(picture), -6, 601, -6, 367, 0.6);
+    if (found.size() != 1) return std::nullopt;
+    return Rectangle{found[0].left, found[0].top, 205, 239};
+}
+
+// Waits until all three pictures can be told apart and none covers the point.
+bool waitUntilNoPictureCovers(const XServer& server, int x, int y, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const Screenshot shot = takeScreenshot(server);
+        bool clear = true;
+        for (int i = 0; i < 3 && clear; ++i) {
+            const std::optional<Rectangle> place = placeOf(shot, i);
+            clear = place && !place->contains(x, y);
+        }
+        if (clear) return true;
+    }
+    return false;
+}
+
+void xdotool(const XServer& server, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xdotool");
+    ASSERT_EQ(runOn(server.display(), arguments), 0);
+}
+
+// The pointer rests where it was before the window appeared; the window's first report of it
+// and its later reports, as boxes pass over it and away, are what decide.
+class UnderAPicture : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(UnderAPicture, IsRecordedOnceThePictureHasMovedAwayThenAOnePixelMoveEndsTheProgram) {
+    const auto [x, y] = GetParam();
+    XServer server(1024, 768);
+    parkPointer(server, x, y);
+    Process trio = startTrio(server);
+    ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
+    ASSERT_TRUE(waitUntilNoPictureCovers(server, x, y, 20s));
+    ASSERT_TRUE(trio.running());
+    xdotool(server, {"mousemove", std::to_string(x + 1), std::to_string(y)});
+    EXPECT_EQ(trio.waitFor(10s), 0) << "a box that comes over the new place only puts the end off";
+}
+
+// (100, 250) lies in box 0 at the start, the screen's centre in box 2.
+INSTANTIATE_TEST_SUITE_P(PointerAtRest, UnderAPicture, ::testing::Values(std::pair{100, 250}, std::pair{512, 384}),
+                         [](const auto& info) {
+                             return "at" + std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+TEST(PointerAtRest, MovedOntoAPictureEndsTheProgramOnceThePictureHasLeft) {
+    XServer server(1024, 768);
+    parkPointer(server, 900, 700);
+    Process trio = startTrio(server);
+    ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
+    ASSERT_TRUE(waitForScreenChanges(server, 2, 10s)) << "the first report has been taken";
+    std::optional<Rectangle> box2;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!box2 && std::chrono::steady_clock::now() < deadline) box2 = placeOf(takeScreenshot(server), 2);
+    ASSERT_TRUE(box2.has_value());
+    // Its middle stays under the pointer for most of a second at the fastest speeds.
+    xdotool(server, {"mousemove", std::to_string(box2->left + 102), std::to_string(box2->top + 119)});
+    EXPECT_TRUE(trio.running()) << "moving over a picture does nothing";
+    EXPECT_EQ(trio.waitFor(10s), 0);
+}
+
+TEST(PointerAtRest, OnBlackWhereThePicturesPassKeepsTheProgramRunning) {
+    XServer server(1024, 768);
+    parkPointer(server, 300, 500);
+    Process trio = startTrio(server);
+    ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
+    // Here the time is the behaviour: eight seconds of rest, boxes coming and going.
+    EXPECT_FALSE(trio.waitFor(8s).has_value()) << "ended with the pointer at rest";
+}
+
+class OnADesktop : public ::testing::TestWithParam<DesktopKind> {};
+
+// Under a window manager with a panel the window still covers the screen, the panel included,
+// and neither the window manager's handling of the window nor a resting pointer ends it.
+TEST_P(OnADesktop, TheWindowCoversThePanelAndOnlyTheMouseEndsTheProgram) {
+    XServer server(1024, 768);
+    Desktop desktop(server, GetParam());
+    parkPointer(server, 900, 700);
+    if (GetParam() != DesktopKind::none) {
+        // The panels show beyond the bounce area before the window appears.
+        const auto panelPixels = [&](const Screenshot& shot) {
+            int shown = 0;
+            for (const Rectangle& panel : desktop.panels())
+                for (int y = std::max(panel.top, 0); y < std::min(panel.top + panel.height, shot.height); ++y)
+                    for (int x = std::max(panel.left, 0); x < std::min(panel.left + panel.width, shot.width); ++x)
+                        if ((x >= 806 || y >= 606) && shot.at(x, y) != 0xFF000000u) ++shown;
+            return shown;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (panelPixels(takeScreenshot(server)) < 100 && std::chrono::steady_clock::now() < deadline) {
+        }
+        ASSERT_GE(panelPixels(takeScreenshot(server)), 100) << "the panel is drawn";
+        savePng(server, nameOf(GetParam()) + "-before.png");
+    }
+    Process trio = startTrio(server);
+    ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
+    ASSERT_TRUE(waitForWindowInPlace(server, 10s));
+    const std::string state = outputOn(server.display(), "xprop -name Form1 _NET_WM_STATE");
+    if (GetParam() != DesktopKind::none) {
+        EXPECT_NE(state.find("_NET_WM_STATE_FULLSCREEN"), std::string::npos) << state;
+    }
+    EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
+    expectPicturesNearHomeOnBlack(server, nameOf(GetParam()) + ".png");
+
+    ASSERT_TRUE(waitForScreenChanges(server, 3, 10s));
+    ASSERT_TRUE(trio.running()) << "a resting pointer keeps it running";
+    xdotool(server, {"mousemove", "901", "700"});
+    EXPECT_EQ(trio.waitFor(10s), 0);
+}
+
+TEST_P(OnADesktop, TheWindowManagersCloseKeyEndsTheProgram) {
+    if (GetParam() == DesktopKind::none) GTEST_SKIP() << "no window manager to ask for the close";
+    XServer server(1024, 768);
+    Desktop desktop(server, GetParam());
+    parkPointer(server, 900, 700);
+    Process trio = startTrio(server);
+    ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
+    ASSERT_TRUE(waitForWindowInPlace(server, 10s));
+    ASSERT_TRUE(waitForScreenChanges(server, 2, 10s));
+    xdotool(server, {"key", "alt+F4"});
+    EXPECT_EQ(trio.waitFor(10s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, OnADesktop,
+                         ::testing::Values(DesktopKind::none, DesktopKind::xfwm4WithXfcePanel,
+                                           DesktopKind::openboxWithTint2),
+                         [](const ::testing::TestParamInfo<DesktopKind>& info) { return nameOf(info.param); });
 
 TEST(Faults, NoDisplayGivesOneClearLineAndAnErrorCode) {
     Process trio({TRIO_EXE}, "", true);

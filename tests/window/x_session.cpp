@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -101,6 +102,93 @@ int runOn(const std::string& display, const std::vector<std::string>& argv) {
     Process process(argv, display, false, true);
     const std::optional<int> code = process.waitFor(20s);
     return code.value_or(-1);
+}
+
+std::string outputOn(const std::string& display, const std::string& commandLine) {
+    const std::string command = "DISPLAY=" + display + " " + commandLine;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) throw std::runtime_error("popen");
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) text += buffer;
+    return text;
+}
+
+std::string nameOf(DesktopKind kind) {
+    switch (kind) {
+        case DesktopKind::none: return "noWindowManager";
+        case DesktopKind::xfwm4WithXfcePanel: return "xfwm4WithXfcePanel";
+        case DesktopKind::openboxWithTint2: return "openboxWithTint2";
+    }
+    return "?";
+}
+
+namespace {
+
+// The geometry of every mapped window of a class, from xdotool's shell variables.
+std::vector<Rectangle> mappedWindows(const XServer& server, const std::string& windowClass) {
+    const std::string text = outputOn(server.display(), "xdotool search --onlyvisible --class " + windowClass +
+                                                            " getwindowgeometry --shell %@ 2>/dev/null");
+    std::vector<Rectangle> windows;
+    std::map<std::string, int> values;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end - start);
+        start = end == std::string::npos ? text.size() : end + 1;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+        if (line.rfind("SCREEN=", 0) == 0)
+            windows.push_back({values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]});
+    }
+    return windows;
+}
+
+}  // namespace
+
+Desktop::Desktop(const XServer& server, DesktopKind kind) : kind_(kind) {
+    if (kind == DesktopKind::none) return;
+    // Their complaints about a desktop without a session manager or sound go nowhere.
+    const auto start = [&](const std::string& commandLine) {
+        processes_.emplace_back(std::vector<std::string>{"sh", "-c", "exec " + commandLine + " 2>/dev/null"},
+                                server.display(), false, true);
+    };
+    std::string panelClass;
+    if (kind == DesktopKind::xfwm4WithXfcePanel) {
+        // Both keep their settings behind a session bus of their own, which ends with the desktop;
+        // without the accessibility bridge no second bus comes up.
+        busSocket_ = "/tmp/trio-test-bus-" + std::to_string(getpid()) + "-" + server.display().substr(1);
+        std::remove(busSocket_.c_str());
+        start("dbus-daemon --session --nofork --nopidfile --address=unix:path=" + busSocket_);
+        const auto busDeadline = std::chrono::steady_clock::now() + 10s;
+        while (access(busSocket_.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < busDeadline)
+            std::this_thread::sleep_for(10ms);
+        const std::string session = "env NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=unix:path=" + busSocket_ + " ";
+        start(session + "xfwm4");
+        start(session + "xfce4-panel");
+        panelClass = "xfce4-panel";
+    } else {
+        start("openbox");
+        start("tint2");
+        panelClass = "tint2";
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const bool managed =
+            outputOn(server.display(), "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+            std::string::npos;
+        panels_ = mappedWindows(server, panelClass);
+        if (managed && !panels_.empty()) return;
+        std::this_thread::sleep_for(50ms);
+    }
+    throw std::runtime_error(nameOf(kind) + " did not come up");
+}
+
+Desktop::~Desktop() {
+    // The panel and the window manager go before the bus they use.
+    while (!processes_.empty()) processes_.pop_back();
+    if (!busSocket_.empty()) std::remove(busSocket_.c_str());
 }
 
 XServer::XServer(int width, int height) : width_(width), height_(height) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ private:
 
 // Runs a short command to its end and gives its exit code.
 int runOn(const std::string& display, const std::vector<std::string>& argv);
+// Runs a shell command line with DISPLAY set and gives what it printed.
+std::string outputOn(const std::string& display, const std::string& commandLine);
 
 class XServer {
 public:
@@ -55,6 +58,34 @@ private:
     int height_;
     std::string display_;
     std::optional<Process> server_;
+};
+
+// A window manager with its panel, as users run them, from Debian's packages.
+enum class DesktopKind { none, xfwm4WithXfcePanel, openboxWithTint2 };
+std::string nameOf(DesktopKind kind);
+
+struct Rectangle {
+    int left, top, width, height;
+    bool contains(int x, int y) const { return x >= left && x < left + width && y >= top && y < top + height; }
+};
+
+class Desktop {
+public:
+    // Returns once the window manager runs and its panels are mapped; throws when they do not
+    // come up in time.
+    Desktop(const XServer& server, DesktopKind kind);
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+    DesktopKind kind() const { return kind_; }
+    // Where the panels are mapped, on the screen or off it.
+    const std::vector<Rectangle>& panels() const { return panels_; }
+
+private:
+    DesktopKind kind_;
+    std::deque<Process> processes_;  // a Process stays where it was made
+    std::vector<Rectangle> panels_;
+    std::string busSocket_;
 };
 
 struct Screenshot {
