@@ -283,8 +283,9 @@ TEST_P(OnADesktop, TheWindowCoversThePanelAndOnlyTheMouseEndsTheProgram) {
     EXPECT_EQ(trio.waitFor(10s), 0);
 }
 
-TEST_P(OnADesktop, TheWindowManagersCloseKeyEndsTheProgram) {
-    if (GetParam() == DesktopKind::none) GTEST_SKIP() << "no window manager to ask for the close";
+class UnderAWindowManager : public ::testing::TestWithParam<DesktopKind> {};
+
+TEST_P(UnderAWindowManager, ItsCloseKeyEndsTheProgram) {
     XServer server(1024, 768);
     Desktop desktop(server, GetParam());
     parkPointer(server, 900, 700);
@@ -299,6 +300,9 @@ TEST_P(OnADesktop, TheWindowManagersCloseKeyEndsTheProgram) {
 INSTANTIATE_TEST_SUITE_P(Desktops, OnADesktop,
                          ::testing::Values(DesktopKind::none, DesktopKind::xfwm4WithXfcePanel,
                                            DesktopKind::openboxWithTint2),
+                         [](const ::testing::TestParamInfo<DesktopKind>& info) { return nameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(Desktops, UnderAWindowManager,
+                         ::testing::Values(DesktopKind::xfwm4WithXfcePanel, DesktopKind::openboxWithTint2),
                          [](const ::testing::TestParamInfo<DesktopKind>& info) { return nameOf(info.param); });
 
 TEST(Faults, NoDisplayGivesOneClearLineAndAnErrorCode) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ private:
 // A window manager with its panel, as users run them, from Debian's packages.
 enum class DesktopKind { none, xfwm4WithXfcePanel, openboxWithTint2 };
 std::string nameOf(DesktopKind kind);
+inline void PrintTo(DesktopKind kind, std::ostream* out) { *out << nameOf(kind); }
 
 struct Rectangle {
     int left, top, width, height;
