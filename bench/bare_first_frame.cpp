@@ -1,5 +1,6 @@
 // The least a program can do to show trio's first frame with SDL: a window at the display's
-// bounds, a vsync renderer, three textures from the stored pictures, one frame presented.
+// bounds in desktop full screen, made hidden and shown once its vsync renderer exists, three
+// textures from the stored pictures, one frame presented.
 
 #include <SDL.h>
 
@@ -10,9 +11,11 @@ int main(int, char**) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return 1;
     SDL_Rect bounds;
     SDL_GetDisplayBounds(0, &bounds);
-    SDL_Window* window = SDL_CreateWindow("bare", bounds.x, bounds.y, bounds.w, bounds.h,
-                                          SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+    SDL_Window* window = SDL_CreateWindow(
+        "bare", bounds.x, bounds.y, bounds.w, bounds.h,
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    SDL_ShowWindow(window);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0xFF);
     SDL_RenderClear(renderer);
     for (int i = 0; i < 3; ++i) {
