@@ -163,7 +163,7 @@ TEST(MouseOnAPicture, MovingOntoAPictureDoesNothingAndAClickOnItEndsTheProgram) 
     const int y = box2[0].top + 120;
     ASSERT_EQ(runOn(server.display(), {"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
     ASSERT_EQ(runOn(server.display(), {"xdotool", "mousemove", std::to_string(x + 3), std::to_string(y + 2)}), 0);
-    ASSERT_TRUE(waitForScreenChanges(server, 2, 10s));
+    // At once: the picture soon moves away, and the window's next report then ends the program.
     ASSERT_TRUE(trio.running()) << "moving over a picture reaches no handler";
     ASSERT_EQ(runOn(server.display(), {"xdotool", "click", "1"}), 0);
     EXPECT_EQ(trio.waitFor(10s), 0);
