@@ -154,11 +154,11 @@ bool clearOfPictures(const Screenshot& shot, int x, int y) {
 }
 
 // Waits for two different frames in a row with every picture clear of (x, y): between them the
-// program has pumped its events with the form under the pointer.
-bool waitUntilClearOf(int x, int y, std::chrono::milliseconds timeout) {
+// program has pumped its events with the form under the pointer. Gives up when trio has ended.
+bool waitUntilClearOf(int x, int y, Process& trio, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::optional<Screenshot> lastClear;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (std::chrono::steady_clock::now() < deadline && trio.running()) {
         Screenshot shot = takeScreenshot(server());
         if (!clearOfPictures(shot, x, y))
             lastClear.reset();
@@ -189,7 +189,7 @@ TEST_P(PointerRestingOnAPicture, IsTakenOnceThePictureHasLeftItSoAMoveThenEndsTh
     movePointer(c.x, c.y);
     Process trio = startTrio();
     ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
-    ASSERT_TRUE(waitUntilClearOf(c.x, c.y, 20s)) << "the pictures leave the pointer";
+    ASSERT_TRUE(waitUntilClearOf(c.x, c.y, trio, 20s)) << "the pictures leave the pointer";
     ASSERT_TRUE(trio.running());
     movePointer(c.x + 1, c.y);
     EXPECT_EQ(trio.waitFor(10s), std::optional<int>(0));
@@ -212,8 +212,12 @@ TEST(PointerUnderWine, MovedOntoAPictureEndsTheProgramOnceThePictureHasLeftIt) {
     // Picture 2 moves right, away from the others, for its first steps; aim at its middle.
     const std::vector<Found> found = findPicture(takeScreenshot(server()), storedPicture(2), 300, 700, 0, 400, 0.75);
     ASSERT_EQ(found.size(), 1u);
-    movePointer(found[0].left + boxWidth / 2, found[0].top + boxHeight / 2);
-    EXPECT_EQ(trio.waitFor(10s), std::optional<int>(0));
+    const int x = found[0].left + boxWidth / 2;
+    const int y = found[0].top + boxHeight / 2;
+    movePointer(x, y);
+    // However slowly the pictures move: it ends once they have left the pointer, if not before.
+    waitUntilClearOf(x, y, trio, 30s);
+    EXPECT_EQ(trio.waitFor(5s), std::optional<int>(0));
 }
 
 // A pointer that rests where the pictures pass is reported again each time one has moved, always
