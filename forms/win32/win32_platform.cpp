@@ -143,6 +143,12 @@ void Win32Platform::showWindow(const WindowSettings& settings, const Frame& firs
     draw(firstFrame);
     ShowWindow(state_.window, SW_SHOW);
     UpdateWindow(state_.window);  // WM_PAINT blits the first frame
+    // A window that appears under a resting pointer need not get a WM_MOUSEMOVE.
+    POINT pointer;
+    if (GetCursorPos(&pointer) && ScreenToClient(state_.window, &pointer) && PtInRect(&client, pointer)) {
+        state_.arrived.push_back({RawInputKind::pointerAt, static_cast<float>(pointer.x), static_cast<float>(pointer.y)});
+        trackLeave();
+    }
     state_.lastFrameEnd = now();
     if (state_.timerInterval > 0) startTimer(state_.timerInterval);
 }
@@ -191,7 +197,12 @@ LRESULT Win32Platform::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     };
     switch (message) {
         case WM_MOUSEMOVE:
+            if (!state_.trackingLeave) trackLeave();
             arrived.push_back(pointerInput(RawInputKind::pointerMove, 0, wParam, lParam));
+            return 0;
+        case WM_MOUSELEAVE:
+            state_.trackingLeave = false;  // one leave per TrackMouseEvent
+            arrived.push_back({RawInputKind::pointerLeave});
             return 0;
         case WM_LBUTTONDOWN: return press(leftButton, false);
         case WM_RBUTTONDOWN: return press(rightButton, false);
@@ -229,6 +240,14 @@ LRESULT Win32Platform::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
     }
     return DefWindowProcW(state_.window, message, wParam, lParam);
+}
+
+void Win32Platform::trackLeave() {
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = state_.window;
+    state_.trackingLeave = TrackMouseEvent(&track) != FALSE;
 }
 
 void Win32Platform::draw(const Frame& frame) {

@@ -6,6 +6,8 @@
 //  - mouse motion in client pixels, buttons (double-clicks through CS_DBLCLKS, the mouse
 //    captured while a button is held) and keys as raw input; WM_CLOSE and WM_QUIT as a close
 //    request; the window procedure only queues, pollInput hands the queue over
+//  - where the pointer rests when the window appears (GetCursorPos), and its leaving the
+//    window (TrackMouseEvent, WM_MOUSELEAVE)
 //  - Timer1 through SetTimer on the window, started when the window exists
 //  - a form repaint draws the whole frame into a 32-bit DIB section and puts it on screen with
 //    one BitBlt, then waits for the compositor (DwmFlush) or, where that does not wait, holds
@@ -60,6 +62,7 @@ private:
     void draw(const Frame& frame);
     void blit(int left, int top, int width, int height);
     void holdToFrameRate();
+    void trackLeave();
 
     using DwmFlushFunction = HRESULT(WINAPI*)();
 
@@ -70,6 +73,7 @@ private:
         std::uint32_t timerInterval = 0;  // asked for before the window existed
         bool timerRunning = false;
         std::vector<RawInput> arrived;    // queued by the window procedure
+        bool trackingLeave = false;       // a WM_MOUSELEAVE is due when the pointer leaves
 
         // The frame on screen: drawn in memory, copied into the DIB section, blitted from there.
         std::optional<Canvas> canvas;

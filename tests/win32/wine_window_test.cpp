@@ -7,10 +7,15 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "pe_file.hpp"
 #include "x_session.hpp"
@@ -133,6 +138,115 @@ INSTANTIATE_TEST_SUITE_P(Cases, InputUnderWine,
                                            InputCase{"buttonPressAlone", {{"mousedown", "1"}}, false, {{"mouseup", "1"}}, 0},
                                            InputCase{"buttonClick", {{"click", "1"}}, true, {}, 0}),
                          [](const ::testing::TestParamInfo<InputCase>& info) { return info.param.name; });
+
+bool covers(const Found& box, int x, int y) {
+    return x >= box.left && x < box.left + boxWidth && y >= box.top && y < box.top + boxHeight;
+}
+
+// True when all three pictures show on the shot and none of them covers (x, y); false too when
+// one is hidden, as behind another, so nothing is known of it.
+bool clearOfPictures(const Screenshot& shot, int x, int y) {
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<Found> found = findPicture(shot, storedPicture(i), -10, 600, -10, 370, 0.75);
+        if (found.size() != 1 || covers(found[0], x, y)) return false;
+    }
+    return true;
+}
+
+// Waits for two different frames in a row with every picture clear of (x, y): between them the
+// program has pumped its events with the form under the pointer. Gives up when trio has ended.
+bool waitUntilClearOf(int x, int y, Process& trio, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::optional<Screenshot> lastClear;
+    while (std::chrono::steady_clock::now() < deadline && trio.running()) {
+        Screenshot shot = takeScreenshot(server());
+        if (!clearOfPictures(shot, x, y))
+            lastClear.reset();
+        else if (!lastClear)
+            lastClear = std::move(shot);
+        else if (!(shot == *lastClear))
+            return true;
+    }
+    return false;
+}
+
+void movePointer(int x, int y) { xdotool({"mousemove", std::to_string(x), std::to_string(y)}); }
+
+// A pointer resting on a picture when the window appears is taken as the first place seen once
+// the picture has left it, so the smallest move afterwards ends the program.
+struct RestCase {
+    const char* name;
+    int x;
+    int y;
+};
+
+void PrintTo(const RestCase& c, std::ostream* out) { *out << c.name; }
+
+class PointerRestingOnAPicture : public ::testing::TestWithParam<RestCase> {};
+
+TEST_P(PointerRestingOnAPicture, IsTakenOnceThePictureHasLeftItSoAMoveThenEndsTheProgram) {
+    const RestCase& c = GetParam();
+    movePointer(c.x, c.y);
+    Process trio = startTrio();
+    ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
+    ASSERT_TRUE(waitUntilClearOf(c.x, c.y, trio, 20s)) << "the pictures leave the pointer";
+    ASSERT_TRUE(trio.running());
+    movePointer(c.x + 1, c.y);
+    EXPECT_EQ(trio.waitFor(10s), std::optional<int>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PointerRestingOnAPicture,
+                         ::testing::Values(RestCase{"onPicture0", 100, 250},
+                                           // Where wine's own pointer starts; inside picture 2.
+                                           RestCase{"atTheScreenCentre", 512, 384}),
+                         [](const ::testing::TestParamInfo<RestCase>& info) { return info.param.name; });
+
+// The first place taken is on black; a picture that leaves the pointer after it was moved onto
+// it shows the program a different place.
+TEST(PointerUnderWine, MovedOntoAPictureEndsTheProgramOnceThePictureHasLeftIt) {
+    movePointer(restX, restY);
+    Process trio = startTrio();
+    ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
+    ASSERT_TRUE(waitForScreenChanges(server(), 2, 10s)) << "the first report has been taken";
+    ASSERT_TRUE(trio.running());
+    // Picture 2 moves right, away from the others, for its first steps; aim at its middle.
+    const std::vector<Found> found = findPicture(takeScreenshot(server()), storedPicture(2), 300, 700, 0, 400, 0.75);
+    ASSERT_EQ(found.size(), 1u);
+    const int x = found[0].left + boxWidth / 2;
+    const int y = found[0].top + boxHeight / 2;
+    movePointer(x, y);
+    // However slowly the pictures move: it ends once they have left the pointer, if not before.
+    waitUntilClearOf(x, y, trio, 30s);
+    EXPECT_EQ(trio.waitFor(5s), std::optional<int>(0));
+}
+
+// A pointer that rests where the pictures pass is reported again each time one has moved, always
+// at the place first taken: that ends nothing.
+TEST(PointerUnderWine, RestingWherePicturesPassLetsTheProgramRunOn) {
+    // Black at the start, above picture 1; picture 0, moving up and right, comes over it.
+    constexpr int x = 300;
+    constexpr int y = 100;
+    constexpr std::uint32_t black = 0xFF000000u;
+    movePointer(x, y);
+    Process trio = startTrio();
+    ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
+    ASSERT_TRUE(waitForScreenChanges(server(), 1, 10s));
+    // At least 8 s of rest, and on until a picture has come over the pointer and left it again.
+    const auto start = std::chrono::steady_clock::now();
+    bool cameOver = false;
+    bool leftAgain = false;
+    while (std::chrono::steady_clock::now() < start + 20s && trio.running()) {
+        const Screenshot shot = takeScreenshot(server());
+        if (shot.at(x, y) != black)
+            cameOver = true;
+        else if (cameOver && !leftAgain)
+            leftAgain = clearOfPictures(shot, x, y);
+        if (leftAgain && std::chrono::steady_clock::now() >= start + 8s) break;
+    }
+    EXPECT_TRUE(cameOver) << "a picture came over the pointer";
+    EXPECT_TRUE(leftAgain) << "and left it again";
+    EXPECT_TRUE(trio.running());
+}
 
 }  // namespace
 }  // namespace window_test
