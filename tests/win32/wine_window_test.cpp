@@ -25,8 +25,6 @@ namespace {
 
 const int homeLeft[] = {24, 236, 448};
 constexpr int homeTop = 160;
-constexpr int boxWidth = 205;
-constexpr int boxHeight = 239;
 // A black spot beyond the bounce area, where no picture ever comes.
 constexpr int restX = 950;
 constexpr int restY = 700;
@@ -86,15 +84,7 @@ TEST(TrioUnderWine, CoversTheScreenWithThePicturesNearHomeOnBlack) {
         boxes.push_back(found[0]);
     }
     // Everything else is black: the white root shows nowhere.
-    int stray = 0;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
-            const bool inBox = std::any_of(boxes.begin(), boxes.end(), [&](const Found& b) {
-                return x >= b.left && x < b.left + boxWidth && y >= b.top && y < b.top + boxHeight;
-            });
-            if (!inBox && shot.at(x, y) != 0xFF000000u) ++stray;
-        }
-    EXPECT_EQ(stray, 0) << "pixels outside the pictures that are not black";
+    EXPECT_EQ(strayPixels(shot, boxes), 0) << "pixels outside the pictures that are not black";
     EXPECT_TRUE(trio.running());
 }
 
@@ -139,37 +129,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, InputUnderWine,
                                            InputCase{"buttonClick", {{"click", "1"}}, true, {}, 0}),
                          [](const ::testing::TestParamInfo<InputCase>& info) { return info.param.name; });
 
-bool covers(const Found& box, int x, int y) {
-    return x >= box.left && x < box.left + boxWidth && y >= box.top && y < box.top + boxHeight;
-}
-
-// True when all three pictures show on the shot and none of them covers (x, y); false too when
-// one is hidden, as behind another, so nothing is known of it.
-bool clearOfPictures(const Screenshot& shot, int x, int y) {
-    for (int i = 0; i < 3; ++i) {
-        const std::vector<Found> found = findPicture(shot, storedPicture(i), -10, 600, -10, 370, 0.75);
-        if (found.size() != 1 || covers(found[0], x, y)) return false;
-    }
-    return true;
-}
-
-// Waits for two different frames in a row with every picture clear of (x, y): between them the
-// program has pumped its events with the form under the pointer. Gives up when trio has ended.
-bool waitUntilClearOf(int x, int y, Process& trio, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    std::optional<Screenshot> lastClear;
-    while (std::chrono::steady_clock::now() < deadline && trio.running()) {
-        Screenshot shot = takeScreenshot(server());
-        if (!clearOfPictures(shot, x, y))
-            lastClear.reset();
-        else if (!lastClear)
-            lastClear = std::move(shot);
-        else if (!(shot == *lastClear))
-            return true;
-    }
-    return false;
-}
-
 void movePointer(int x, int y) { xdotool({"mousemove", std::to_string(x), std::to_string(y)}); }
 
 // A pointer resting on a picture when the window appears is taken as the first place seen once
@@ -189,7 +148,7 @@ TEST_P(PointerRestingOnAPicture, IsTakenOnceThePictureHasLeftItSoAMoveThenEndsTh
     movePointer(c.x, c.y);
     Process trio = startTrio();
     ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
-    ASSERT_TRUE(waitUntilClearOf(c.x, c.y, trio, 20s)) << "the pictures leave the pointer";
+    ASSERT_TRUE(waitUntilClearOf(server(), c.x, c.y, trio, 20s)) << "the pictures leave the pointer";
     ASSERT_TRUE(trio.running());
     movePointer(c.x + 1, c.y);
     EXPECT_EQ(trio.waitFor(10s), std::optional<int>(0));
@@ -216,7 +175,7 @@ TEST(PointerUnderWine, MovedOntoAPictureEndsTheProgramOnceThePictureHasLeftIt) {
     const int y = found[0].top + boxHeight / 2;
     movePointer(x, y);
     // However slowly the pictures move: it ends once they have left the pointer, if not before.
-    waitUntilClearOf(x, y, trio, 30s);
+    waitUntilClearOf(server(), x, y, trio, 30s);
     EXPECT_EQ(trio.waitFor(5s), std::optional<int>(0));
 }
 
@@ -246,6 +205,42 @@ TEST(PointerUnderWine, RestingWherePicturesPassLetsTheProgramRunOn) {
     EXPECT_TRUE(cameOver) << "a picture came over the pointer";
     EXPECT_TRUE(leftAgain) << "and left it again";
     EXPECT_TRUE(trio.running());
+}
+
+// On a desktop with a window manager and its panel the window covers the panel too. Last in
+// this file: the window manager stays on the shared X server only while this case runs.
+TEST(TrioUnderWine, OnADesktopCoversThePanelAndOnlyTheMouseEndsTheProgram) {
+    Desktop desktop(server(), DesktopKind::xfwm4WithXfcePanel);
+    movePointer(restX, restY);
+    const auto panelDeadline = std::chrono::steady_clock::now() + 20s;
+    while (panelPixelsShown(desktop, takeScreenshot(server())) < 100 && std::chrono::steady_clock::now() < panelDeadline) {
+    }
+    ASSERT_GE(panelPixelsShown(desktop, takeScreenshot(server())), 100) << "the panel is drawn";
+    Process trio = startTrio();
+    ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
+    const auto placeDeadline = std::chrono::steady_clock::now() + 10s;
+    std::map<std::string, int> geometry = windowGeometry();
+    while (std::array{geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]} !=
+               std::array{0, 0, server().width(), server().height()} &&
+           std::chrono::steady_clock::now() < placeDeadline)
+        geometry = windowGeometry();
+    EXPECT_EQ((std::array{geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]}),
+              (std::array{0, 0, server().width(), server().height()}))
+        << "left, top, width, height";
+    ASSERT_TRUE(waitForScreenChanges(server(), 1, 10s)) << "the pictures move";
+    const Screenshot shot = takeScreenshot(server());
+    savePng(server(), "wine-desktop.png");
+    std::vector<Found> boxes;
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<Found> found = findPicture(shot, storedPicture(i), -10, 600, -10, 370, 0.75);
+        ASSERT_EQ(found.size(), 1u) << "own picture " << i;
+        boxes.push_back(found[0]);
+    }
+    EXPECT_EQ(strayPixels(shot, boxes), 0) << "pixels outside the pictures that are not black: the panel shows";
+    ASSERT_TRUE(waitForScreenChanges(server(), 3, 10s));
+    ASSERT_TRUE(trio.running()) << "a resting pointer keeps it running";
+    movePointer(restX + 1, restY);
+    EXPECT_EQ(trio.waitFor(10s), std::optional<int>(0));
 }
 
 }  // namespace

@@ -78,15 +78,7 @@ void expectPicturesNearHomeOnBlack(const XServer& server, const std::string& png
     ASSERT_EQ(boxes.size(), 3u);
     // The root (white) and any panel never show, and nothing is drawn beyond the bounce area
     // (an overshoot stays under 6 pixels).
-    int stray = 0;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
-            const bool inBox = std::any_of(boxes.begin(), boxes.end(), [&](const Found& b) {
-                return x >= b.left && x < b.left + 205 && y >= b.top && y < b.top + 239;
-            });
-            if (!inBox && shot.at(x, y) != 0xFF000000u) ++stray;
-        }
-    EXPECT_EQ(stray, 0) << "pixels outside the pictures that are not black";
+    EXPECT_EQ(strayPixels(shot, boxes), 0) << "pixels outside the pictures that are not black";
     for (const Found& b : boxes) {
         EXPECT_LT(b.left + 205, 806);
         EXPECT_LT(b.top + 239, 606);
@@ -169,28 +161,6 @@ TEST(MouseOnAPicture, MovingOntoAPictureDoesNothingAndAClickOnItEndsTheProgram) 
     EXPECT_EQ(trio.waitFor(10s), 0);
 }
 
-// Where an own picture stands anywhere in the bounce area, if it can be told.
-std::optional<Rectangle> placeOf(const Screenshot& shot, int picture) {
-    const std::vector<Found> found = findPicture(shot, storedPicture(picture), -6, 601, -6, 367, 0.6);
-    if (found.size() != 1) return std::nullopt;
-    return Rectangle{found[0].left, found[0].top, 205, 239};
-}
-
-// Waits until all three pictures can be told apart and none covers the point.
-bool waitUntilNoPictureCovers(const XServer& server, int x, int y, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const Screenshot shot = takeScreenshot(server);
-        bool clear = true;
-        for (int i = 0; i < 3 && clear; ++i) {
-            const std::optional<Rectangle> place = placeOf(shot, i);
-            clear = place && !place->contains(x, y);
-        }
-        if (clear) return true;
-    }
-    return false;
-}
-
 void xdotool(const XServer& server, std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "xdotool");
     ASSERT_EQ(runOn(server.display(), arguments), 0);
@@ -206,7 +176,7 @@ TEST_P(UnderAPicture, IsRecordedOnceThePictureHasMovedAwayThenAOnePixelMoveEndsT
     parkPointer(server, x, y);
     Process trio = startTrio(server);
     ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
-    ASSERT_TRUE(waitUntilNoPictureCovers(server, x, y, 20s));
+    ASSERT_TRUE(waitUntilClearOf(server, x, y, trio, 20s)) << "the pictures leave the pointer";
     ASSERT_TRUE(trio.running());
     xdotool(server, {"mousemove", std::to_string(x + 1), std::to_string(y)});
     EXPECT_EQ(trio.waitFor(10s), 0) << "a box that comes over the new place only puts the end off";
@@ -224,14 +194,17 @@ TEST(PointerAtRest, MovedOntoAPictureEndsTheProgramOnceThePictureHasLeft) {
     Process trio = startTrio(server);
     ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
     ASSERT_TRUE(waitForScreenChanges(server, 2, 10s)) << "the first report has been taken";
-    std::optional<Rectangle> box2;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!box2 && std::chrono::steady_clock::now() < deadline) box2 = placeOf(takeScreenshot(server), 2);
-    ASSERT_TRUE(box2.has_value());
-    // Its middle stays under the pointer for most of a second at the fastest speeds.
-    xdotool(server, {"mousemove", std::to_string(box2->left + 102), std::to_string(box2->top + 119)});
+    // Box 2 stays clear of the others for its first steps; its middle stays under the pointer
+    // for most of a second at the fastest speeds.
+    const std::vector<Found> box2 = findPicture(takeScreenshot(server), storedPicture(2), 300, 700, 0, 400, 0.75);
+    ASSERT_EQ(box2.size(), 1u);
+    const int x = box2[0].left + boxWidth / 2;
+    const int y = box2[0].top + boxHeight / 2;
+    xdotool(server, {"mousemove", std::to_string(x), std::to_string(y)});
     EXPECT_TRUE(trio.running()) << "moving over a picture does nothing";
-    EXPECT_EQ(trio.waitFor(10s), 0);
+    // However slowly the pictures move: it ends once they have left the pointer, if not before.
+    waitUntilClearOf(server, x, y, trio, 30s);
+    EXPECT_EQ(trio.waitFor(5s), 0);
 }
 
 TEST(PointerAtRest, OnBlackWhereThePicturesPassKeepsTheProgramRunning) {
@@ -253,18 +226,10 @@ TEST_P(OnADesktop, TheWindowCoversThePanelAndOnlyTheMouseEndsTheProgram) {
     parkPointer(server, 900, 700);
     if (GetParam() != DesktopKind::none) {
         // The panels show beyond the bounce area before the window appears.
-        const auto panelPixels = [&](const Screenshot& shot) {
-            int shown = 0;
-            for (const Rectangle& panel : desktop.panels())
-                for (int y = std::max(panel.top, 0); y < std::min(panel.top + panel.height, shot.height); ++y)
-                    for (int x = std::max(panel.left, 0); x < std::min(panel.left + panel.width, shot.width); ++x)
-                        if ((x >= 806 || y >= 606) && shot.at(x, y) != 0xFF000000u) ++shown;
-            return shown;
-        };
         const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (panelPixels(takeScreenshot(server)) < 100 && std::chrono::steady_clock::now() < deadline) {
+        while (panelPixelsShown(desktop, takeScreenshot(server)) < 100 && std::chrono::steady_clock::now() < deadline) {
         }
-        ASSERT_GE(panelPixels(takeScreenshot(server)), 100) << "the panel is drawn";
+        ASSERT_GE(panelPixelsShown(desktop, takeScreenshot(server)), 100) << "the panel is drawn";
         savePng(server, nameOf(GetParam()) + "-before.png");
     }
     Process trio = startTrio(server);

@@ -292,6 +292,52 @@ const forms::Picture& storedPicture(int index) {
     return it->second;
 }
 
+int strayPixels(const Screenshot& shot, const std::vector<Found>& boxes) {
+    int stray = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const bool inBox = std::any_of(boxes.begin(), boxes.end(), [&](const Found& b) {
+                return x >= b.left && x < b.left + boxWidth && y >= b.top && y < b.top + boxHeight;
+            });
+            if (!inBox && shot.at(x, y) != 0xFF000000u) ++stray;
+        }
+    return stray;
+}
+
+bool clearOfPictures(const Screenshot& shot, int x, int y) {
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<Found> found = findPicture(shot, storedPicture(i), -10, 600, -10, 370, 0.75);
+        if (found.size() != 1) return false;
+        const Rectangle box{found[0].left, found[0].top, boxWidth, boxHeight};
+        if (box.contains(x, y)) return false;
+    }
+    return true;
+}
+
+bool waitUntilClearOf(const XServer& server, int x, int y, Process& program, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::optional<Screenshot> lastClear;
+    while (std::chrono::steady_clock::now() < deadline && program.running()) {
+        Screenshot shot = takeScreenshot(server);
+        if (!clearOfPictures(shot, x, y))
+            lastClear.reset();
+        else if (!lastClear)
+            lastClear = std::move(shot);
+        else if (!(shot == *lastClear))
+            return true;
+    }
+    return false;
+}
+
+int panelPixelsShown(const Desktop& desktop, const Screenshot& shot) {
+    int shown = 0;
+    for (const Rectangle& panel : desktop.panels())
+        for (int y = std::max(panel.top, 0); y < std::min(panel.top + panel.height, shot.height); ++y)
+            for (int x = std::max(panel.left, 0); x < std::min(panel.left + panel.width, shot.width); ++x)
+                if ((x >= 806 || y >= 606) && shot.at(x, y) != 0xFF000000u) ++shown;
+    return shown;
+}
+
 bool waitForWindow(const XServer& server, const std::string& title, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {

@@ -116,6 +116,22 @@ std::vector<Found> findPicture(const Screenshot& shot, const forms::Picture& pic
 // The pictures the program carries, decoded as the program decodes them.
 const forms::Picture& storedPicture(int index);
 
+inline constexpr int boxWidth = 205;
+inline constexpr int boxHeight = 239;
+
+// Pixels outside the given boxes (205 x 239 from where each picture was found) not black.
+int strayPixels(const Screenshot& shot, const std::vector<Found>& boxes);
+
+// True when all three own pictures show on the shot and none of them covers (x, y); false too
+// when one is hidden, as behind another, so nothing is known of it.
+bool clearOfPictures(const Screenshot& shot, int x, int y);
+// Waits for two different frames in a row with every picture clear of (x, y): between them the
+// program has pumped its events with the form under the pointer. Gives up once it has ended.
+bool waitUntilClearOf(const XServer& server, int x, int y, Process& program, std::chrono::milliseconds timeout);
+
+// Pixels of the desktop's panels, beyond the bounce area and its overshoot, that are not black.
+int panelPixelsShown(const Desktop& desktop, const Screenshot& shot);
+
 // Waits for a window of that title to be mapped.
 bool waitForWindow(const XServer& server, const std::string& title, std::chrono::milliseconds timeout);
 // Waits until the screen has changed `changes` times, which shows the program has gone on.
