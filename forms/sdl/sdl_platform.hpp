@@ -16,8 +16,6 @@
 
 #include <SDL.h>
 
-struct SDL_SysWMmsg;
-
 #include <memory>
 #include <optional>
 #include <string>
