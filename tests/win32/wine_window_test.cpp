@@ -185,25 +185,13 @@ TEST(PointerUnderWine, RestingWherePicturesPassLetsTheProgramRunOn) {
     // Black at the start, above picture 1; picture 0, moving up and right, comes over it.
     constexpr int x = 300;
     constexpr int y = 100;
-    constexpr std::uint32_t black = 0xFF000000u;
     movePointer(x, y);
     Process trio = startTrio();
     ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
     ASSERT_TRUE(waitForScreenChanges(server(), 1, 10s));
-    // At least 8 s of rest, and on until a picture has come over the pointer and left it again.
-    const auto start = std::chrono::steady_clock::now();
-    bool cameOver = false;
-    bool leftAgain = false;
-    while (std::chrono::steady_clock::now() < start + 20s && trio.running()) {
-        const Screenshot shot = takeScreenshot(server());
-        if (shot.at(x, y) != black)
-            cameOver = true;
-        else if (cameOver && !leftAgain)
-            leftAgain = clearOfPictures(shot, x, y);
-        if (leftAgain && std::chrono::steady_clock::now() >= start + 8s) break;
-    }
-    EXPECT_TRUE(cameOver) << "a picture came over the pointer";
-    EXPECT_TRUE(leftAgain) << "and left it again";
+    const PassingPictures seen = watchPicturesPass(server(), x, y, trio, 8s, 20s);
+    EXPECT_TRUE(seen.cameOver) << "a picture came over the pointer";
+    EXPECT_TRUE(seen.leftAgain) << "and left it again";
     EXPECT_TRUE(trio.running());
 }
 

@@ -208,12 +208,18 @@ TEST(PointerAtRest, MovedOntoAPictureEndsTheProgramOnceThePictureHasLeft) {
 }
 
 TEST(PointerAtRest, OnBlackWhereThePicturesPassKeepsTheProgramRunning) {
+    // Black at the start, above box 1; box 0, moving up and to the right, comes over it.
+    constexpr int x = 300;
+    constexpr int y = 100;
     XServer server(1024, 768);
-    parkPointer(server, 300, 500);
+    parkPointer(server, x, y);
     Process trio = startTrio(server);
     ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
-    // Here the time is the behaviour: eight seconds of rest, boxes coming and going.
-    EXPECT_FALSE(trio.waitFor(8s).has_value()) << "ended with the pointer at rest";
+    // Here the time is the behaviour: eight seconds of rest at least, boxes coming and going.
+    const PassingPictures seen = watchPicturesPass(server, x, y, trio, 8s, 20s);
+    EXPECT_TRUE(seen.cameOver) << "a picture came over the pointer";
+    EXPECT_TRUE(seen.leftAgain) << "and left it again";
+    EXPECT_TRUE(trio.running()) << "ended with the pointer at rest";
 }
 
 class OnADesktop : public ::testing::TestWithParam<DesktopKind> {};

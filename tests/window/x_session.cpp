@@ -329,6 +329,21 @@ bool waitUntilClearOf(const XServer& server, int x, int y, Process& program, std
     return false;
 }
 
+PassingPictures watchPicturesPass(const XServer& server, int x, int y, Process& program, std::chrono::milliseconds rest,
+                                  std::chrono::milliseconds timeout) {
+    const auto start = std::chrono::steady_clock::now();
+    PassingPictures seen;
+    while (std::chrono::steady_clock::now() < start + timeout && program.running()) {
+        const Screenshot shot = takeScreenshot(server);
+        if (shot.at(x, y) != 0xFF000000u)
+            seen.cameOver = true;
+        else if (seen.cameOver && !seen.leftAgain)
+            seen.leftAgain = clearOfPictures(shot, x, y);
+        if (seen.leftAgain && std::chrono::steady_clock::now() >= start + rest) break;
+    }
+    return seen;
+}
+
 int panelPixelsShown(const Desktop& desktop, const Screenshot& shot) {
     int shown = 0;
     for (const Rectangle& panel : desktop.panels())

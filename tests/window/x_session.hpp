@@ -129,6 +129,15 @@ bool clearOfPictures(const Screenshot& shot, int x, int y);
 // program has pumped its events with the form under the pointer. Gives up once it has ended.
 bool waitUntilClearOf(const XServer& server, int x, int y, Process& program, std::chrono::milliseconds timeout);
 
+// Watches a resting pointer at (x, y) for at least `rest`, and on until a picture has come over
+// it and left it again, or `timeout` has passed, or the program has ended.
+struct PassingPictures {
+    bool cameOver = false;
+    bool leftAgain = false;
+};
+PassingPictures watchPicturesPass(const XServer& server, int x, int y, Process& program, std::chrono::milliseconds rest,
+                                  std::chrono::milliseconds timeout);
+
 // Pixels of the desktop's panels, beyond the bounce area and its overshoot, that are not black.
 int panelPixelsShown(const Desktop& desktop, const Screenshot& shot);
 
