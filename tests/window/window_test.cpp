@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <thread>
+#include <tuple>
 
 #include "x_session.hpp"
 
@@ -254,17 +255,50 @@ TEST_P(OnADesktop, TheWindowCoversThePanelAndOnlyTheMouseEndsTheProgram) {
     EXPECT_EQ(trio.waitFor(10s), 0);
 }
 
-class UnderAWindowManager : public ::testing::TestWithParam<DesktopKind> {};
+// What ends the program under a window manager, once the window is in place and has taken the
+// first report of the pointer, resting on black.
+enum class Ending { closeKey, releaseOverTheWindow, clickOnAPicture };
 
-TEST_P(UnderAWindowManager, ItsCloseKeyEndsTheProgram) {
+std::string nameOf(Ending ending) {
+    switch (ending) {
+        case Ending::closeKey: return "closeKey";
+        case Ending::releaseOverTheWindow: return "releaseOverTheWindow";
+        case Ending::clickOnAPicture: return "clickOnAPicture";
+    }
+    return "?";
+}
+void PrintTo(Ending ending, std::ostream* out) { *out << nameOf(ending); }
+
+class UnderAWindowManager : public ::testing::TestWithParam<std::tuple<DesktopKind, Ending>> {};
+
+TEST_P(UnderAWindowManager, TheProgramEndsWithCodeZero) {
+    const auto [kind, ending] = GetParam();
     XServer server(1024, 768);
-    Desktop desktop(server, GetParam());
+    Desktop desktop(server, kind);
     parkPointer(server, 900, 700);
     Process trio = startTrio(server);
     ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
     ASSERT_TRUE(waitForWindowInPlace(server, 10s));
     ASSERT_TRUE(waitForScreenChanges(server, 2, 10s));
-    xdotool(server, {"key", "alt+F4"});
+    xdotool(server, {"key", "a"});  // keys do nothing, window manager or not
+    switch (ending) {
+        case Ending::closeKey:
+            xdotool(server, {"key", "alt+F4"});
+            break;
+        case Ending::releaseOverTheWindow:
+            xdotool(server, {"mousedown", "1"});
+            ASSERT_TRUE(waitForScreenChanges(server, 2, 10s));
+            ASSERT_TRUE(trio.running()) << "a press alone does nothing";
+            xdotool(server, {"mouseup", "1"});
+            break;
+        case Ending::clickOnAPicture: {
+            const std::vector<Found> box2 = findPicture(takeScreenshot(server), storedPicture(2), 300, 700, 0, 400, 0.75);
+            ASSERT_EQ(box2.size(), 1u);
+            xdotool(server, {"mousemove", std::to_string(box2[0].left + boxWidth / 2), std::to_string(box2[0].top + boxHeight / 2),
+                             "click", "1"});
+            break;
+        }
+    }
     EXPECT_EQ(trio.waitFor(10s), 0);
 }
 
@@ -272,9 +306,11 @@ INSTANTIATE_TEST_SUITE_P(Desktops, OnADesktop,
                          ::testing::Values(DesktopKind::none, DesktopKind::xfwm4WithXfcePanel,
                                            DesktopKind::openboxWithTint2),
                          [](const ::testing::TestParamInfo<DesktopKind>& info) { return nameOf(info.param); });
-INSTANTIATE_TEST_SUITE_P(Desktops, UnderAWindowManager,
-                         ::testing::Values(DesktopKind::xfwm4WithXfcePanel, DesktopKind::openboxWithTint2),
-                         [](const ::testing::TestParamInfo<DesktopKind>& info) { return nameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, UnderAWindowManager,
+    ::testing::Combine(::testing::Values(DesktopKind::xfwm4WithXfcePanel, DesktopKind::openboxWithTint2),
+                       ::testing::Values(Ending::closeKey, Ending::releaseOverTheWindow, Ending::clickOnAPicture)),
+    [](const auto& info) { return nameOf(std::get<0>(info.param)) + "_" + nameOf(std::get<1>(info.param)); });
 
 TEST(Faults, NoDisplayGivesOneClearLineAndAnErrorCode) {
     Process trio({TRIO_EXE}, "", true);
