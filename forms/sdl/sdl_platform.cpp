@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "forms/program_end.hpp"
 
@@ -111,9 +112,12 @@ void SdlPlatform::showWindow(const WindowSettings& settings, const Frame& firstF
     SDL_ShowWindow(state_.window);
     repaintForm(firstFrame);
     // Where the pointer rests as the window appears, for the runtime's first report of it.
-    SDL_Point onDisplay{};
-    SDL_GetGlobalMouseState(&onDisplay.x, &onDisplay.y);
-    if (SDL_PointInRect(&onDisplay, &state_.area) == SDL_TRUE) state_.pointerWhenShown = onDisplay;
+    // Wayland tells no program where the pointer is until it enters one of its windows.
+    if (std::string_view(SDL_GetCurrentVideoDriver()) != "wayland") {
+        SDL_Point onDisplay{};
+        SDL_GetGlobalMouseState(&onDisplay.x, &onDisplay.y);
+        if (SDL_PointInRect(&onDisplay, &state_.area) == SDL_TRUE) state_.pointerWhenShown = onDisplay;
+    }
 }
 
 void SdlPlatform::notePointerOnDisplay(const SDL_SysWMmsg& message) {
