@@ -200,10 +200,7 @@ TEST(PointerUnderWine, RestingWherePicturesPassLetsTheProgramRunOn) {
 TEST(TrioUnderWine, OnADesktopCoversThePanelAndOnlyTheMouseEndsTheProgram) {
     Desktop desktop(server(), DesktopKind::xfwm4WithXfcePanel);
     movePointer(restX, restY);
-    const auto panelDeadline = std::chrono::steady_clock::now() + 20s;
-    while (panelPixelsShown(desktop, takeScreenshot(server())) < 100 && std::chrono::steady_clock::now() < panelDeadline) {
-    }
-    ASSERT_GE(panelPixelsShown(desktop, takeScreenshot(server())), 100) << "the panel is drawn";
+    ASSERT_TRUE(waitForPanelsShown(server(), desktop, 20s)) << "the panel is drawn";
     Process trio = startTrio();
     ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
     const auto placeDeadline = std::chrono::steady_clock::now() + 10s;

@@ -233,10 +233,7 @@ TEST_P(OnADesktop, TheWindowCoversThePanelAndOnlyTheMouseEndsTheProgram) {
     parkPointer(server, 900, 700);
     if (GetParam() != DesktopKind::none) {
         // The panels show beyond the bounce area before the window appears.
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (panelPixelsShown(desktop, takeScreenshot(server)) < 100 && std::chrono::steady_clock::now() < deadline) {
-        }
-        ASSERT_GE(panelPixelsShown(desktop, takeScreenshot(server)), 100) << "the panel is drawn";
+        ASSERT_TRUE(waitForPanelsShown(server, desktop, 20s)) << "the panel is drawn";
         savePng(server, nameOf(GetParam()) + "-before.png");
     }
     Process trio = startTrio(server);

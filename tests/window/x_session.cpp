@@ -344,6 +344,8 @@ PassingPictures watchPicturesPass(const XServer& server, int x, int y, Process& 
     return seen;
 }
 
+namespace {
+
 int panelPixelsShown(const Desktop& desktop, const Screenshot& shot) {
     int shown = 0;
     for (const Rectangle& panel : desktop.panels())
@@ -351,6 +353,15 @@ int panelPixelsShown(const Desktop& desktop, const Screenshot& shot) {
             for (int x = std::max(panel.left, 0); x < std::min(panel.left + panel.width, shot.width); ++x)
                 if ((x >= 806 || y >= 606) && shot.at(x, y) != 0xFF000000u) ++shown;
     return shown;
+}
+
+}  // namespace
+
+bool waitForPanelsShown(const XServer& server, const Desktop& desktop, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline)
+        if (panelPixelsShown(desktop, takeScreenshot(server)) >= 100) return true;
+    return false;
 }
 
 bool waitForWindow(const XServer& server, const std::string& title, std::chrono::milliseconds timeout) {

@@ -138,8 +138,9 @@ struct PassingPictures {
 PassingPictures watchPicturesPass(const XServer& server, int x, int y, Process& program, std::chrono::milliseconds rest,
                                   std::chrono::milliseconds timeout);
 
-// Pixels of the desktop's panels, beyond the bounce area and its overshoot, that are not black.
-int panelPixelsShown(const Desktop& desktop, const Screenshot& shot);
+// Waits until the desktop's panels show beyond the bounce area and its overshoot: a hundred of
+// their pixels there at least are not black.
+bool waitForPanelsShown(const XServer& server, const Desktop& desktop, std::chrono::milliseconds timeout);
 
 // Waits for a window of that title to be mapped.
 bool waitForWindow(const XServer& server, const std::string& title, std::chrono::milliseconds timeout);
