@@ -15,6 +15,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "pe_file.hpp"
@@ -23,8 +25,6 @@
 namespace window_test {
 namespace {
 
-const int homeLeft[] = {24, 236, 448};
-constexpr int homeTop = 160;
 // A black spot beyond the bounce area, where no picture ever comes.
 constexpr int restX = 950;
 constexpr int restY = 700;
@@ -50,10 +50,11 @@ void xdotool(std::vector<std::string> arguments) {
     ASSERT_EQ(runOn(server().display(), arguments), 0);
 }
 
-// Place and size of the window as the X server has it, from xdotool's shell variables.
+// Place and size of the window as the X server has it, from xdotool's shell variables; empty when
+// the search raced with another window's end.
 std::map<std::string, int> windowGeometry() {
     const std::string command = "DISPLAY=" + server().display() +
-                                " xdotool search --onlyvisible --name '^Form1$' getwindowgeometry --shell";
+                                " xdotool search --onlyvisible --name '^Form1$' getwindowgeometry --shell 2>/dev/null";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::map<std::string, int> values;
     char name[32];
@@ -62,29 +63,31 @@ std::map<std::string, int> windowGeometry() {
     return values;
 }
 
+// Waits until the window lies at (0, 0) with the screen's size.
+void expectWindowCoversTheScreen() {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto place = [] {
+        std::map<std::string, int> geometry = windowGeometry();
+        return std::array{geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]};
+    };
+    const std::array covering{0, 0, server().width(), server().height()};
+    while (place() != covering && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(place(), covering) << "left, top, width, height";
+}
+
 TEST(TrioUnderWine, CoversTheScreenWithThePicturesNearHomeOnBlack) {
     xdotool({"mousemove", std::to_string(restX), std::to_string(restY)});
     Process trio = startTrio();
     ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
-    // Wine maps the window before its first frame reaches the X server.
-    ASSERT_TRUE(waitForScreenChanges(server(), 1, 10s)) << "the pictures move";
-    const Screenshot shot = takeScreenshot(server());
+    // Wine maps the window before its first frame reaches the X server. In the first frames the
+    // pictures have moved only a little from their home row, 1:1.
+    const std::optional<PicturesNearHome> home = waitForPicturesNearHome(server(), 10s);
+    ASSERT_TRUE(home) << "no frame showed the three pictures near their home row";
     savePng(server(), "wine-screen.png");
-    std::map<std::string, int> geometry = windowGeometry();
-    EXPECT_EQ((std::array{geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]}),
-              (std::array{0, 0, server().width(), server().height()}))
-        << "left, top, width, height";
-
-    // Right after start the pictures have moved only a little from their home row, 1:1.
-    std::vector<Found> boxes;
-    for (int i = 0; i < 3; ++i) {
-        const std::vector<Found> found =
-            findPicture(shot, storedPicture(i), homeLeft[i] - 60, homeLeft[i] + 60, homeTop - 60, homeTop + 60, 0.75);
-        ASSERT_EQ(found.size(), 1u) << "own picture " << i << " near its home";
-        boxes.push_back(found[0]);
-    }
+    expectWindowCoversTheScreen();
     // Everything else is black: the white root shows nowhere.
-    EXPECT_EQ(strayPixels(shot, boxes), 0) << "pixels outside the pictures that are not black";
+    EXPECT_EQ(strayPixels(home->shot, home->boxes), 0) << "pixels outside the pictures that are not black";
+    EXPECT_TRUE(waitForScreenChanges(server(), 1, 10s)) << "the pictures move";
     EXPECT_TRUE(trio.running());
 }
 
@@ -148,12 +151,14 @@ TEST_P(PointerRestingOnAPicture, IsTakenOnceThePictureHasLeftItSoAMoveThenEndsTh
     movePointer(c.x, c.y);
     Process trio = startTrio();
     ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
-    ASSERT_TRUE(waitUntilClearOf(server(), c.x, c.y, trio, 20s)) << "the pictures leave the pointer";
+    ASSERT_TRUE(waitUntilClearOf(server(), c.x, c.y, trio)) << "the pictures did not leave the pointer";
     ASSERT_TRUE(trio.running());
     movePointer(c.x + 1, c.y);
-    EXPECT_EQ(trio.waitFor(10s), std::optional<int>(0));
+    EXPECT_EQ(trio.waitFor(30s), std::optional<int>(0)) << "a box that comes over the new place only puts the end off";
 }
 
+// Whatever the speeds, both places are left clear of every box for 30 frames in a row within the
+// first 45 passes.
 INSTANTIATE_TEST_SUITE_P(Cases, PointerRestingOnAPicture,
                          ::testing::Values(RestCase{"onPicture0", 100, 250},
                                            // Where wine's own pointer starts; inside picture 2.
@@ -168,30 +173,24 @@ TEST(PointerUnderWine, MovedOntoAPictureEndsTheProgramOnceThePictureHasLeftIt) {
     ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
     ASSERT_TRUE(waitForScreenChanges(server(), 2, 10s)) << "the first report has been taken";
     ASSERT_TRUE(trio.running());
-    // Picture 2 moves right, away from the others, for its first steps; aim at its middle.
-    const std::vector<Found> found = findPicture(takeScreenshot(server()), storedPicture(2), 300, 700, 0, 400, 0.75);
-    ASSERT_EQ(found.size(), 1u);
-    const int x = found[0].left + boxWidth / 2;
-    const int y = found[0].top + boxHeight / 2;
-    movePointer(x, y);
-    // However slowly the pictures move: it ends once they have left the pointer, if not before.
-    waitUntilClearOf(server(), x, y, trio, 30s);
-    EXPECT_EQ(trio.waitFor(5s), std::optional<int>(0));
+    const std::optional<std::pair<int, int>> place = placeOnTheRisenTopPicture(server(), 20s);
+    ASSERT_TRUE(place) << "the top picture did not rise above the home row";
+    movePointer(place->first, place->second);
+    EXPECT_TRUE(waitForScreenChanges(server(), 2, 10s)) << "it went on";
+    EXPECT_TRUE(trio.running()) << "moving over a picture does nothing";
+    EXPECT_EQ(trio.waitFor(60s), std::optional<int>(0)) << "it ends once the pictures have left the pointer";
 }
 
 // A pointer that rests where the pictures pass is reported again each time one has moved, always
 // at the place first taken: that ends nothing.
 TEST(PointerUnderWine, RestingWherePicturesPassLetsTheProgramRunOn) {
-    // Black at the start, above picture 1; picture 0, moving up and right, comes over it.
-    constexpr int x = 300;
-    constexpr int y = 100;
-    movePointer(x, y);
+    movePointer(passedOverX, passedOverY);
     Process trio = startTrio();
     ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
-    ASSERT_TRUE(waitForScreenChanges(server(), 1, 10s));
-    const PassingPictures seen = watchPicturesPass(server(), x, y, trio, 8s, 20s);
+    const PassingPictures seen = watchPicturesPass(server(), passedOverX, passedOverY, trio, 8s);
     EXPECT_TRUE(seen.cameOver) << "a picture came over the pointer";
     EXPECT_TRUE(seen.leftAgain) << "and left it again";
+    EXPECT_TRUE(waitForScreenChanges(server(), 3, 10s)) << "it went on";
     EXPECT_TRUE(trio.running());
 }
 
@@ -203,25 +202,11 @@ TEST(TrioUnderWine, OnADesktopCoversThePanelAndOnlyTheMouseEndsTheProgram) {
     ASSERT_TRUE(waitForPanelsShown(server(), desktop, 20s)) << "the panel is drawn";
     Process trio = startTrio();
     ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
-    const auto placeDeadline = std::chrono::steady_clock::now() + 10s;
-    std::map<std::string, int> geometry = windowGeometry();
-    while (std::array{geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]} !=
-               std::array{0, 0, server().width(), server().height()} &&
-           std::chrono::steady_clock::now() < placeDeadline)
-        geometry = windowGeometry();
-    EXPECT_EQ((std::array{geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]}),
-              (std::array{0, 0, server().width(), server().height()}))
-        << "left, top, width, height";
-    ASSERT_TRUE(waitForScreenChanges(server(), 1, 10s)) << "the pictures move";
-    const Screenshot shot = takeScreenshot(server());
+    expectWindowCoversTheScreen();
+    const std::optional<PicturesNearHome> home = waitForPicturesNearHome(server(), 10s);
+    ASSERT_TRUE(home) << "no frame showed the three pictures near their home row";
     savePng(server(), "wine-desktop.png");
-    std::vector<Found> boxes;
-    for (int i = 0; i < 3; ++i) {
-        const std::vector<Found> found = findPicture(shot, storedPicture(i), -10, 600, -10, 370, 0.75);
-        ASSERT_EQ(found.size(), 1u) << "own picture " << i;
-        boxes.push_back(found[0]);
-    }
-    EXPECT_EQ(strayPixels(shot, boxes), 0) << "pixels outside the pictures that are not black: the panel shows";
+    EXPECT_EQ(strayPixels(home->shot, home->boxes), 0) << "pixels outside the pictures that are not black: the panel shows";
     ASSERT_TRUE(waitForScreenChanges(server(), 3, 10s));
     ASSERT_TRUE(trio.running()) << "a resting pointer keeps it running";
     movePointer(restX + 1, restY);

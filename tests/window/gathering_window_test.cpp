@@ -12,21 +12,21 @@ namespace {
 
 constexpr double minMatch = 0.75;
 
-std::size_t countPlaces(const Screenshot& shot, int picture) {
-    return findPicture(shot, storedPicture(picture), -10, 600, -10, 370, minMatch).size();
-}
-
+// From the end of the glide home to the restore the boxes stand on the home row's line, top 160,
+// with the gathering picture: well apart for the slide's first steps and the spread's last 15.
 bool allGathering(const Screenshot& shot) {
-    if (countPlaces(shot, assets::gatheringPictureIndex) < 3) return false;
-    for (int i = 0; i < 3; ++i)
-        if (countPlaces(shot, i) != 0) return false;
-    return true;
+    return findPicture(shot, storedPicture(assets::gatheringPictureIndex), -10, 600, 150, 170, minMatch).size() == 3;
 }
 
+// Right after the restore each box stands where the spread left it, with its own picture back;
+// for 6 passes at least each stays within 40 pixels of there, three quarters of it shown.
 bool allOwnPictures(const Screenshot& shot) {
-    if (countPlaces(shot, assets::gatheringPictureIndex) != 0) return false;
+    constexpr int spreadLeft[] = {48, 548, 298};
+    constexpr int near = 40;
     for (int i = 0; i < 3; ++i)
-        if (countPlaces(shot, i) != 1) return false;
+        if (findPicture(shot, storedPicture(i), spreadLeft[i] - near, spreadLeft[i] + near, 160 - near, 160 + near, minMatch)
+                .size() != 1)
+            return false;
     return true;
 }
 

@@ -16,9 +16,6 @@
 namespace window_test {
 namespace {
 
-const int homeLeft[] = {24, 236, 448};
-constexpr int homeTop = 160;
-
 Process startTrio(const XServer& server, bool captureStderr = false) {
     return Process({TRIO_EXE}, server.display(), captureStderr);
 }
@@ -27,25 +24,10 @@ void parkPointer(const XServer& server, int x, int y) {
     ASSERT_EQ(runOn(server.display(), {"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
 }
 
-// Finds each own picture near its home; right after start they have moved only a little.
-std::vector<Found> ownPicturesNearHome(const Screenshot& shot) {
-    std::vector<Found> boxes;
-    for (int i = 0; i < 3; ++i) {
-        const std::vector<Found> found =
-            findPicture(shot, storedPicture(i), homeLeft[i] - 60, homeLeft[i] + 60, homeTop - 60, homeTop + 60, 0.75);
-        if (found.size() != 1) {
-            ADD_FAILURE() << "own picture " << i << " found " << found.size() << " times near its home";
-            return {};
-        }
-        boxes.push_back(found[0]);
-    }
-    return boxes;
-}
-
 // What the X server says of the window's place, size and border.
 std::string windowInfo(const XServer& server) {
     const std::string command = "DISPLAY=" + server.display() +
-                                " xwininfo -name Form1 | grep -E 'Absolute|Width|Height|Border width'";
+                                " xwininfo -name Form1 2>/dev/null | grep -E 'Absolute|Width|Height|Border width'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string info;
     char buffer[256];
@@ -53,7 +35,8 @@ std::string windowInfo(const XServer& server) {
     return info;
 }
 
-// Waits until the window lies at (0, 0) with the screen's size, as the X server has it.
+// Waits until the window lies at (0, 0) with the screen's size and no border, as the X server
+// has it. (A look that races with another window's end gives nothing, and is tried again.)
 bool waitForWindowInPlace(const XServer& server, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -61,7 +44,8 @@ bool waitForWindowInPlace(const XServer& server, std::chrono::milliseconds timeo
         if (info.find("Absolute upper-left X:  0\n") != std::string::npos &&
             info.find("Absolute upper-left Y:  0\n") != std::string::npos &&
             info.find("Width: " + std::to_string(server.width()) + "\n") != std::string::npos &&
-            info.find("Height: " + std::to_string(server.height()) + "\n") != std::string::npos)
+            info.find("Height: " + std::to_string(server.height()) + "\n") != std::string::npos &&
+            info.find("Border width: 0\n") != std::string::npos)
             return true;
         std::this_thread::sleep_for(20ms);
     }
@@ -69,21 +53,33 @@ bool waitForWindowInPlace(const XServer& server, std::chrono::milliseconds timeo
     return false;
 }
 
+// Waits until the window's _NET_WM_STATE holds every one of the states.
+bool waitForWindowStates(const XServer& server, const std::vector<std::string>& states, std::chrono::milliseconds timeout) {
+    const auto holdsAll = [&](const std::string& text) {
+        return std::all_of(states.begin(), states.end(), [&](const std::string& s) { return text.find(s) != std::string::npos; });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (holdsAll(outputOn(server.display(), "xprop -name Form1 _NET_WM_STATE 2>/dev/null"))) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    ADD_FAILURE() << "the window's states are not all set:\n" << outputOn(server.display(), "xprop -name Form1 _NET_WM_STATE");
+    return false;
+}
+
 // The window covers the screen: the three pictures near their home row, everything else black.
 void expectPicturesNearHomeOnBlack(const XServer& server, const std::string& png) {
-    EXPECT_NE(windowInfo(server).find("Border width: 0\n"), std::string::npos) << windowInfo(server);
-    ASSERT_TRUE(waitForScreenChanges(server, 1, 10s)) << "the pictures move";
-    const Screenshot shot = takeScreenshot(server);
+    const std::optional<PicturesNearHome> home = waitForPicturesNearHome(server, 10s);
+    ASSERT_TRUE(home) << "no frame showed the three pictures near their home row";
     savePng(server, png);
-    const std::vector<Found> boxes = ownPicturesNearHome(shot);
-    ASSERT_EQ(boxes.size(), 3u);
     // The root (white) and any panel never show, and nothing is drawn beyond the bounce area
     // (an overshoot stays under 6 pixels).
-    EXPECT_EQ(strayPixels(shot, boxes), 0) << "pixels outside the pictures that are not black";
-    for (const Found& b : boxes) {
+    EXPECT_EQ(strayPixels(home->shot, home->boxes), 0) << "pixels outside the pictures that are not black";
+    for (const Found& b : home->boxes) {
         EXPECT_LT(b.left + 205, 806);
         EXPECT_LT(b.top + 239, 606);
     }
+    EXPECT_TRUE(waitForScreenChanges(server, 1, 10s)) << "the pictures move";
 }
 
 class ScreenSize : public ::testing::TestWithParam<std::pair<int, int>> {};
@@ -149,14 +145,15 @@ TEST(MouseOnAPicture, MovingOntoAPictureDoesNothingAndAClickOnItEndsTheProgram) 
     Process trio = startTrio(server);
     ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
     ASSERT_TRUE(waitForScreenChanges(server, 2, 10s));
-    // Box 2 stays clear of the others for its first steps; aim at its middle.
-    const std::vector<Found> box2 = findPicture(takeScreenshot(server), storedPicture(2), 300, 700, 0, 400, 0.75);
-    ASSERT_EQ(box2.size(), 1u);
-    const int x = box2[0].left + 100;
-    const int y = box2[0].top + 120;
+    // The middle of the top picture stays under the pointer for 16 passes at least.
+    const std::optional<Found> top = findTopPicture(takeScreenshot(server));
+    ASSERT_TRUE(top);
+    const int x = top->left + 100;
+    const int y = top->top + 120;
     ASSERT_EQ(runOn(server.display(), {"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
     ASSERT_EQ(runOn(server.display(), {"xdotool", "mousemove", std::to_string(x + 3), std::to_string(y + 2)}), 0);
-    // At once: the picture soon moves away, and the window's next report then ends the program.
+    // Before the picture moves away: the window's next report would then end the program.
+    ASSERT_TRUE(waitForScreenChanges(server, 2, 10s)) << "it went on";
     ASSERT_TRUE(trio.running()) << "moving over a picture reaches no handler";
     ASSERT_EQ(runOn(server.display(), {"xdotool", "click", "1"}), 0);
     EXPECT_EQ(trio.waitFor(10s), 0);
@@ -177,13 +174,14 @@ TEST_P(UnderAPicture, IsRecordedOnceThePictureHasMovedAwayThenAOnePixelMoveEndsT
     parkPointer(server, x, y);
     Process trio = startTrio(server);
     ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
-    ASSERT_TRUE(waitUntilClearOf(server, x, y, trio, 20s)) << "the pictures leave the pointer";
+    ASSERT_TRUE(waitUntilClearOf(server, x, y, trio)) << "the pictures did not leave the pointer";
     ASSERT_TRUE(trio.running());
     xdotool(server, {"mousemove", std::to_string(x + 1), std::to_string(y)});
-    EXPECT_EQ(trio.waitFor(10s), 0) << "a box that comes over the new place only puts the end off";
+    EXPECT_EQ(trio.waitFor(30s), 0) << "a box that comes over the new place only puts the end off";
 }
 
-// (100, 250) lies in box 0 at the start, the screen's centre in box 2.
+// (100, 250) lies in box 0 at the start, the screen's centre in box 2. Whatever the speeds, both
+// are left clear of every box for 30 frames in a row within the first 45 passes.
 INSTANTIATE_TEST_SUITE_P(PointerAtRest, UnderAPicture, ::testing::Values(std::pair{100, 250}, std::pair{512, 384}),
                          [](const auto& info) {
                              return "at" + std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
@@ -195,31 +193,25 @@ TEST(PointerAtRest, MovedOntoAPictureEndsTheProgramOnceThePictureHasLeft) {
     Process trio = startTrio(server);
     ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
     ASSERT_TRUE(waitForScreenChanges(server, 2, 10s)) << "the first report has been taken";
-    // Box 2 stays clear of the others for its first steps; its middle stays under the pointer
-    // for most of a second at the fastest speeds.
-    const std::vector<Found> box2 = findPicture(takeScreenshot(server), storedPicture(2), 300, 700, 0, 400, 0.75);
-    ASSERT_EQ(box2.size(), 1u);
-    const int x = box2[0].left + boxWidth / 2;
-    const int y = box2[0].top + boxHeight / 2;
+    const std::optional<std::pair<int, int>> place = placeOnTheRisenTopPicture(server, 20s);
+    ASSERT_TRUE(place) << "the top picture did not rise above the home row";
+    const auto [x, y] = *place;
     xdotool(server, {"mousemove", std::to_string(x), std::to_string(y)});
+    EXPECT_TRUE(waitForScreenChanges(server, 2, 10s)) << "it went on";
     EXPECT_TRUE(trio.running()) << "moving over a picture does nothing";
-    // However slowly the pictures move: it ends once they have left the pointer, if not before.
-    waitUntilClearOf(server, x, y, trio, 30s);
-    EXPECT_EQ(trio.waitFor(5s), 0);
+    EXPECT_EQ(trio.waitFor(60s), 0) << "it ends once the pictures have left the pointer";
 }
 
 TEST(PointerAtRest, OnBlackWhereThePicturesPassKeepsTheProgramRunning) {
-    // Black at the start, above box 1; box 0, moving up and to the right, comes over it.
-    constexpr int x = 300;
-    constexpr int y = 100;
     XServer server(1024, 768);
-    parkPointer(server, x, y);
+    parkPointer(server, passedOverX, passedOverY);
     Process trio = startTrio(server);
     ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
     // Here the time is the behaviour: eight seconds of rest at least, boxes coming and going.
-    const PassingPictures seen = watchPicturesPass(server, x, y, trio, 8s, 20s);
+    const PassingPictures seen = watchPicturesPass(server, passedOverX, passedOverY, trio, 8s);
     EXPECT_TRUE(seen.cameOver) << "a picture came over the pointer";
     EXPECT_TRUE(seen.leftAgain) << "and left it again";
+    EXPECT_TRUE(waitForScreenChanges(server, 3, 10s)) << "it went on";
     EXPECT_TRUE(trio.running()) << "ended with the pointer at rest";
 }
 
@@ -239,11 +231,9 @@ TEST_P(OnADesktop, TheWindowCoversThePanelAndOnlyTheMouseEndsTheProgram) {
     Process trio = startTrio(server);
     ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
     ASSERT_TRUE(waitForWindowInPlace(server, 10s));
-    const std::string state = outputOn(server.display(), "xprop -name Form1 _NET_WM_STATE");
-    if (GetParam() != DesktopKind::none) {
-        EXPECT_NE(state.find("_NET_WM_STATE_FULLSCREEN"), std::string::npos) << state;
-    }
-    EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
+    std::vector<std::string> states{"_NET_WM_STATE_SKIP_TASKBAR"};
+    if (GetParam() != DesktopKind::none) states.push_back("_NET_WM_STATE_FULLSCREEN");
+    EXPECT_TRUE(waitForWindowStates(server, states, 10s));
     expectPicturesNearHomeOnBlack(server, nameOf(GetParam()) + ".png");
 
     ASSERT_TRUE(waitForScreenChanges(server, 3, 10s));
@@ -289,9 +279,9 @@ TEST_P(UnderAWindowManager, TheProgramEndsWithCodeZero) {
             xdotool(server, {"mouseup", "1"});
             break;
         case Ending::clickOnAPicture: {
-            const std::vector<Found> box2 = findPicture(takeScreenshot(server), storedPicture(2), 300, 700, 0, 400, 0.75);
-            ASSERT_EQ(box2.size(), 1u);
-            xdotool(server, {"mousemove", std::to_string(box2[0].left + boxWidth / 2), std::to_string(box2[0].top + boxHeight / 2),
+            const std::optional<Found> top = findTopPicture(takeScreenshot(server));
+            ASSERT_TRUE(top);
+            xdotool(server, {"mousemove", std::to_string(top->left + boxWidth / 2), std::to_string(top->top + boxHeight / 2),
                              "click", "1"});
             break;
         }

@@ -15,6 +15,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include "assets/form1_layout.hpp"
 
 extern char** environ;
@@ -215,19 +218,32 @@ void XServer::kill() {
 }
 
 Screenshot takeScreenshot(const XServer& server) {
-    const std::string command = "DISPLAY=" + server.display() + " import -window root -depth 8 ppm:-";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) throw std::runtime_error("import");
+    // Read in this process: an image a few milliseconds old, so that short scenes are not missed.
+    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(server.display().c_str()), XCloseDisplay);
+    if (!display) throw std::runtime_error("cannot open display " + server.display());
+    const Window root = DefaultRootWindow(display.get());
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display.get(), root, &attributes) == 0) throw std::runtime_error("no root window");
+    const auto destroy = [](XImage* image) { XDestroyImage(image); };
+    const std::unique_ptr<XImage, decltype(destroy)> image(
+        XGetImage(display.get(), root, 0, 0, static_cast<unsigned>(attributes.width),
+                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap),
+        destroy);
+    if (!image || image->bits_per_pixel != 32 || image->red_mask != 0xFF0000 || image->green_mask != 0x00FF00 ||
+        image->blue_mask != 0x0000FF)
+        throw std::runtime_error("the screen is not 24-bit RGB");
     Screenshot shot;
-    int maxValue = 0;
-    if (std::fscanf(pipe.get(), "P6 %d %d %d", &shot.width, &shot.height, &maxValue) != 3 || maxValue != 255)
-        throw std::runtime_error("import gave no picture");
-    std::fgetc(pipe.get());
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(shot.width * shot.height * 3));
-    if (std::fread(rgb.data(), 1, rgb.size(), pipe.get()) != rgb.size()) throw std::runtime_error("short picture");
+    shot.width = image->width;
+    shot.height = image->height;
     shot.pixels.resize(static_cast<std::size_t>(shot.width * shot.height));
-    for (std::size_t i = 0; i < shot.pixels.size(); ++i)
-        shot.pixels[i] = 0xFF000000u | std::uint32_t{rgb[i * 3]} << 16 | std::uint32_t{rgb[i * 3 + 1]} << 8 | rgb[i * 3 + 2];
+    for (int y = 0; y < shot.height; ++y) {
+        const char* row = image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
+        for (int x = 0; x < shot.width; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, row + x * 4, sizeof pixel);
+            shot.pixels[static_cast<std::size_t>(y * shot.width + x)] = 0xFF000000u | (pixel & 0xFFFFFFu);
+        }
+    }
     return shot;
 }
 
@@ -304,42 +320,95 @@ int strayPixels(const Screenshot& shot, const std::vector<Found>& boxes) {
     return stray;
 }
 
-bool clearOfPictures(const Screenshot& shot, int x, int y) {
-    for (int i = 0; i < 3; ++i) {
-        const std::vector<Found> found = findPicture(shot, storedPicture(i), -10, 600, -10, 370, 0.75);
-        if (found.size() != 1) return false;
-        const Rectangle box{found[0].left, found[0].top, boxWidth, boxHeight};
-        if (box.contains(x, y)) return false;
+std::optional<PicturesNearHome> waitForPicturesNearHome(const XServer& server, std::chrono::milliseconds timeout) {
+    constexpr int homeLeft[] = {24, 236, 448};
+    constexpr int homeTop = 160;
+    constexpr int near = 60;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        PicturesNearHome home{takeScreenshot(server), {}};
+        for (int i = 0; i < 3; ++i) {
+            const std::vector<Found> found = findPicture(home.shot, storedPicture(i), homeLeft[i] - near,
+                                                         homeLeft[i] + near, homeTop - near, homeTop + near, 0.75);
+            if (found.size() != 1) break;
+            home.boxes.push_back(found[0]);
+        }
+        if (home.boxes.size() == 3) return home;
     }
+    return std::nullopt;
+}
+
+std::optional<Found> findTopPicture(const Screenshot& shot) {
+    const std::vector<Found> found = findPicture(shot, storedPicture(1), -10, 600, -10, 370, 0.75);
+    if (found.size() != 1) return std::nullopt;
+    return found[0];
+}
+
+std::optional<std::pair<int, int>> placeOnTheRisenTopPicture(const XServer& server, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::optional<Found> top = findTopPicture(takeScreenshot(server));
+        if (top && top->top <= 60) return std::pair{top->left + boxWidth / 2, top->top + 90};
+    }
+    return std::nullopt;
+}
+
+bool clearOfBoxes(const Screenshot& shot, int x, int y) {
+    for (int row = y - boxClearance; row <= y + boxClearance; ++row)
+        for (int column = x - boxClearance; column <= x + boxClearance; ++column)
+            if (column >= 0 && row >= 0 && column < shot.width && row < shot.height &&
+                shot.at(column, row) != 0xFF000000u)
+                return false;
     return true;
 }
 
-bool waitUntilClearOf(const XServer& server, int x, int y, Process& program, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    std::optional<Screenshot> lastClear;
-    while (std::chrono::steady_clock::now() < deadline && program.running()) {
-        Screenshot shot = takeScreenshot(server);
-        if (!clearOfPictures(shot, x, y))
-            lastClear.reset();
-        else if (!lastClear)
-            lastClear = std::move(shot);
-        else if (!(shot == *lastClear))
-            return true;
+std::chrono::steady_clock::time_point beforeFirstGathering(const Process& program) { return program.startedAt() + 25s; }
+
+namespace {
+
+// Frames in a row clear of every box at one place, each different from the one before.
+class ClearFrames {
+public:
+    ClearFrames(int x, int y) : x_(x), y_(y) {}
+    // True once three have been seen.
+    bool add(Screenshot shot) {
+        if (!clearOfBoxes(shot, x_, y_)) {
+            count_ = 0;
+            last_ = {};
+        } else if (!(shot == last_)) {
+            ++count_;
+            last_ = std::move(shot);
+        }
+        return count_ >= 3;
     }
+
+private:
+    int x_;
+    int y_;
+    int count_ = 0;
+    Screenshot last_;  // empty before the first clear frame
+};
+
+}  // namespace
+
+bool waitUntilClearOf(const XServer& server, int x, int y, Process& program) {
+    const auto deadline = beforeFirstGathering(program);
+    ClearFrames clear(x, y);
+    while (std::chrono::steady_clock::now() < deadline && program.running())
+        if (clear.add(takeScreenshot(server))) return true;
     return false;
 }
 
-PassingPictures watchPicturesPass(const XServer& server, int x, int y, Process& program, std::chrono::milliseconds rest,
-                                  std::chrono::milliseconds timeout) {
-    const auto start = std::chrono::steady_clock::now();
+PassingPictures watchPicturesPass(const XServer& server, int x, int y, Process& program, std::chrono::milliseconds rest) {
+    const auto restEnds = std::chrono::steady_clock::now() + rest;
+    const auto deadline = beforeFirstGathering(program);
     PassingPictures seen;
-    while (std::chrono::steady_clock::now() < start + timeout && program.running()) {
-        const Screenshot shot = takeScreenshot(server);
-        if (shot.at(x, y) != 0xFF000000u)
-            seen.cameOver = true;
-        else if (seen.cameOver && !seen.leftAgain)
-            seen.leftAgain = clearOfPictures(shot, x, y);
-        if (seen.leftAgain && std::chrono::steady_clock::now() >= start + rest) break;
+    ClearFrames clear(x, y);
+    while (std::chrono::steady_clock::now() < deadline && program.running()) {
+        Screenshot shot = takeScreenshot(server);
+        if (shot.at(x, y) != 0xFF000000u) seen.cameOver = true;
+        if (seen.cameOver && !seen.leftAgain) seen.leftAgain = clear.add(std::move(shot));
+        if (seen.leftAgain && std::chrono::steady_clock::now() >= restEnds) break;
     }
     return seen;
 }

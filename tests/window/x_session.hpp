@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/picture.hpp"
@@ -34,9 +35,11 @@ public:
     void signal(int signalNumber);
     std::string stderrText();  // with captureStderr, once it has ended
     pid_t pid() const { return pid_; }
+    std::chrono::steady_clock::time_point startedAt() const { return startedAt_; }
 
 private:
     pid_t pid_ = -1;
+    std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
     std::optional<int> exitCode_;
     int stderrFd_ = -1;
 };
@@ -122,21 +125,57 @@ inline constexpr int boxHeight = 239;
 // Pixels outside the given boxes (205 x 239 from where each picture was found) not black.
 int strayPixels(const Screenshot& shot, const std::vector<Found>& boxes);
 
-// True when all three own pictures show on the shot and none of them covers (x, y); false too
-// when one is hidden, as behind another, so nothing is known of it.
-bool clearOfPictures(const Screenshot& shot, int x, int y);
-// Waits for two different frames in a row with every picture clear of (x, y): between them the
-// program has pumped its events with the form under the pointer. Gives up once it has ended.
-bool waitUntilClearOf(const XServer& server, int x, int y, Process& program, std::chrono::milliseconds timeout);
+// The first frames, found within the timeout: each own picture within 60 pixels of its home,
+// where it starts, which it stays for the first ten passes whatever the speeds.
+struct PicturesNearHome {
+    Screenshot shot;
+    std::vector<Found> boxes;  // by index
+};
+std::optional<PicturesNearHome> waitForPicturesNearHome(const XServer& server, std::chrono::milliseconds timeout);
+
+// Where picture box 1 is. It comes first in the stored layout, so it lies on top of the others
+// and always shows whole.
+std::optional<Found> findTopPicture(const Screenshot& shot);
+
+// A place on the top picture once it has risen to y = 60 or above: it stays under the pointer
+// for 15 passes at least, and it lies above the home row, so that every box has left it at the
+// latest when the gathering sequence glides them home.
+std::optional<std::pair<int, int>> placeOnTheRisenTopPicture(const XServer& server, std::chrono::milliseconds timeout);
+
+// Within this many pixels of a box the screen is never all black: inside a box, black shows only
+// in the margins below and right of the pictures (which hold no black pixel), a strip at most 6
+// pixels wide and 3 high where three boxes' margins meet; and a box that its reflection pulls back
+// from the bounce area's edge moves up to 6 pixels between its repaint and the next event pump.
+inline constexpr int boxClearance = 12;
+
+// True when every pixel within boxClearance of (x, y) is black: at the next event pump no box
+// lies under (x, y), whichever pictures overlap elsewhere.
+bool clearOfBoxes(const Screenshot& shot, int x, int y);
+
+// The waits below end before the first gathering sequence can start, 30 seconds after the
+// program: its glide home jumps boxes by up to 20 pixels without a repaint, and its slide and
+// spread repaint without pumping events, which boxClearance and the frame counts do not allow for.
+std::chrono::steady_clock::time_point beforeFirstGathering(const Process& program);
+
+// Waits for three different frames in a row clear of every box at (x, y): between the first
+// and the last the program has pumped its events with the form under the pointer (under wine one
+// step can reach the screen as two frames, the moved box first and then the whole form). Gives up
+// once the program has ended, or at beforeFirstGathering.
+bool waitUntilClearOf(const XServer& server, int x, int y, Process& program);
 
 // Watches a resting pointer at (x, y) for at least `rest`, and on until a picture has come over
-// it and left it again, or `timeout` has passed, or the program has ended.
+// it and then left it as waitUntilClearOf tells, or the program has ended, or
+// beforeFirstGathering. A picture shown at (x, y), inside the bounce area, lies there at the next
+// event pump too: a reflection only moves a box that has passed the area's edge, back inwards.
+// A place on black at the start, 15 pixels above box 0: whatever the speeds, within the first 85
+// passes a picture lies over it for 10 passes in a row and then leaves it clear for 20.
+inline constexpr int passedOverX = 140;
+inline constexpr int passedOverY = 145;
 struct PassingPictures {
     bool cameOver = false;
     bool leftAgain = false;
 };
-PassingPictures watchPicturesPass(const XServer& server, int x, int y, Process& program, std::chrono::milliseconds rest,
-                                  std::chrono::milliseconds timeout);
+PassingPictures watchPicturesPass(const XServer& server, int x, int y, Process& program, std::chrono::milliseconds rest);
 
 // Waits until the desktop's panels show beyond the bounce area and its overshoot: a hundred of
 // their pixels there at least are not black.
