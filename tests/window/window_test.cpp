@@ -256,6 +256,16 @@ std::string nameOf(Ending ending) {
 }
 void PrintTo(Ending ending, std::ostream* out) { *out << nameOf(ending); }
 
+// Waits until the window manager has made the window the active one, which its keys act on.
+bool waitForFocus(const XServer& server, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (outputOn(server.display(), "xdotool getactivewindow getwindowname 2>/dev/null") == "Form1\n") return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
 class UnderAWindowManager : public ::testing::TestWithParam<std::tuple<DesktopKind, Ending>> {};
 
 TEST_P(UnderAWindowManager, TheProgramEndsWithCodeZero) {
@@ -267,6 +277,7 @@ TEST_P(UnderAWindowManager, TheProgramEndsWithCodeZero) {
     ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
     ASSERT_TRUE(waitForWindowInPlace(server, 10s));
     ASSERT_TRUE(waitForScreenChanges(server, 2, 10s));
+    ASSERT_TRUE(waitForFocus(server, 10s)) << "the window manager made the window the active one";
     xdotool(server, {"key", "a"});  // keys do nothing, window manager or not
     switch (ending) {
         case Ending::closeKey:
