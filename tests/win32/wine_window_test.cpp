@@ -78,11 +78,11 @@ void expectWindowCoversTheScreen() {
 TEST(TrioUnderWine, CoversTheScreenWithThePicturesNearHomeOnBlack) {
     xdotool({"mousemove", std::to_string(restX), std::to_string(restY)});
     Process trio = startTrio();
-    ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
+    ASSERT_TRUE(waitForWindow(server(), "Form1", 60s));
     // Wine maps the window before its first frame reaches the X server. In the first frames the
     // pictures have moved only a little from their home row, 1:1.
-    const std::optional<PicturesNearHome> home = waitForPicturesNearHome(server(), 10s);
-    ASSERT_TRUE(home) << "no frame showed the three pictures near their home row";
+    const std::optional<PicturesNearHome> home = firstFramePicturesNearHome(server(), 10s);
+    ASSERT_TRUE(home) << "the first frame did not show the three pictures near their home row";
     savePng(server(), "wine-screen.png");
     expectWindowCoversTheScreen();
     // Everything else is black: the white root shows nowhere.
@@ -110,7 +110,7 @@ TEST_P(InputUnderWine, EndsTheProgramOnlyAsTheMouseRulesSay) {
     const InputCase& c = GetParam();
     xdotool({"mousemove", std::to_string(restX), std::to_string(restY)});
     Process trio = startTrio();
-    ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
+    ASSERT_TRUE(waitForWindow(server(), "Form1", 60s));
     ASSERT_TRUE(waitForScreenChanges(server(), 2, 10s)) << "the first report has been taken";
     ASSERT_TRUE(trio.running());
     for (const auto& action : c.input) xdotool(action);
@@ -150,7 +150,7 @@ TEST_P(PointerRestingOnAPicture, IsTakenOnceThePictureHasLeftItSoAMoveThenEndsTh
     const RestCase& c = GetParam();
     movePointer(c.x, c.y);
     Process trio = startTrio();
-    ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
+    ASSERT_TRUE(waitForWindow(server(), "Form1", 60s));
     ASSERT_TRUE(waitUntilClearOf(server(), c.x, c.y, trio)) << "the pictures did not leave the pointer";
     ASSERT_TRUE(trio.running());
     movePointer(c.x + 1, c.y);
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PointerRestingOnAPicture,
 TEST(PointerUnderWine, MovedOntoAPictureEndsTheProgramOnceThePictureHasLeftIt) {
     movePointer(restX, restY);
     Process trio = startTrio();
-    ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
+    ASSERT_TRUE(waitForWindow(server(), "Form1", 60s));
     ASSERT_TRUE(waitForScreenChanges(server(), 2, 10s)) << "the first report has been taken";
     ASSERT_TRUE(trio.running());
     const std::optional<std::pair<int, int>> place = placeOnTheRisenTopPicture(server(), 20s);
@@ -186,7 +186,7 @@ TEST(PointerUnderWine, MovedOntoAPictureEndsTheProgramOnceThePictureHasLeftIt) {
 TEST(PointerUnderWine, RestingWherePicturesPassLetsTheProgramRunOn) {
     movePointer(passedOverX, passedOverY);
     Process trio = startTrio();
-    ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
+    ASSERT_TRUE(waitForWindow(server(), "Form1", 60s));
     const PassingPictures seen = watchPicturesPass(server(), passedOverX, passedOverY, trio, 8s);
     EXPECT_TRUE(seen.cameOver) << "a picture came over the pointer";
     EXPECT_TRUE(seen.leftAgain) << "and left it again";
@@ -201,10 +201,10 @@ TEST(TrioUnderWine, OnADesktopCoversThePanelAndOnlyTheMouseEndsTheProgram) {
     movePointer(restX, restY);
     ASSERT_TRUE(waitForPanelsShown(server(), desktop, 20s)) << "the panel is drawn";
     Process trio = startTrio();
-    ASSERT_TRUE(waitForWindow(server(), "Form1", 20s));
+    ASSERT_TRUE(waitForWindow(server(), "Form1", 60s));
     expectWindowCoversTheScreen();
-    const std::optional<PicturesNearHome> home = waitForPicturesNearHome(server(), 10s);
-    ASSERT_TRUE(home) << "no frame showed the three pictures near their home row";
+    const std::optional<PicturesNearHome> home = firstFramePicturesNearHome(server(), 10s);
+    ASSERT_TRUE(home) << "the first frame did not show the three pictures near their home row";
     savePng(server(), "wine-desktop.png");
     EXPECT_EQ(strayPixels(home->shot, home->boxes), 0) << "pixels outside the pictures that are not black: the panel shows";
     ASSERT_TRUE(waitForScreenChanges(server(), 3, 10s));

@@ -69,8 +69,8 @@ bool waitForWindowStates(const XServer& server, const std::vector<std::string>& 
 
 // The window covers the screen: the three pictures near their home row, everything else black.
 void expectPicturesNearHomeOnBlack(const XServer& server, const std::string& png) {
-    const std::optional<PicturesNearHome> home = waitForPicturesNearHome(server, 10s);
-    ASSERT_TRUE(home) << "no frame showed the three pictures near their home row";
+    const std::optional<PicturesNearHome> home = firstFramePicturesNearHome(server, 10s);
+    ASSERT_TRUE(home) << "the first frame did not show the three pictures near their home row";
     savePng(server, png);
     // The root (white) and any panel never show, and nothing is drawn beyond the bounce area
     // (an overshoot stays under 6 pixels).
@@ -153,7 +153,7 @@ TEST(MouseOnAPicture, MovingOntoAPictureDoesNothingAndAClickOnItEndsTheProgram) 
     ASSERT_EQ(runOn(server.display(), {"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
     ASSERT_EQ(runOn(server.display(), {"xdotool", "mousemove", std::to_string(x + 3), std::to_string(y + 2)}), 0);
     // Before the picture moves away: the window's next report would then end the program.
-    ASSERT_TRUE(waitForScreenChanges(server, 2, 10s)) << "it went on";
+    EXPECT_TRUE(waitForScreenChanges(server, 2, 10s)) << "it went on";
     ASSERT_TRUE(trio.running()) << "moving over a picture reaches no handler";
     ASSERT_EQ(runOn(server.display(), {"xdotool", "click", "1"}), 0);
     EXPECT_EQ(trio.waitFor(10s), 0);

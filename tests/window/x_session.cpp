@@ -320,22 +320,26 @@ int strayPixels(const Screenshot& shot, const std::vector<Found>& boxes) {
     return stray;
 }
 
-std::optional<PicturesNearHome> waitForPicturesNearHome(const XServer& server, std::chrono::milliseconds timeout) {
+std::optional<PicturesNearHome> firstFramePicturesNearHome(const XServer& server, std::chrono::milliseconds timeout) {
     constexpr int homeLeft[] = {24, 236, 448};
     constexpr int homeTop = 160;
     constexpr int near = 60;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        PicturesNearHome home{takeScreenshot(server), {}};
-        for (int i = 0; i < 3; ++i) {
-            const std::vector<Found> found = findPicture(home.shot, storedPicture(i), homeLeft[i] - near,
-                                                         homeLeft[i] + near, homeTop - near, homeTop + near, 0.75);
-            if (found.size() != 1) break;
-            home.boxes.push_back(found[0]);
-        }
-        if (home.boxes.size() == 3) return home;
+    std::optional<Screenshot> first;
+    // The top picture shows from the first frame on, wherever the boxes are.
+    while (!first && std::chrono::steady_clock::now() < deadline) {
+        Screenshot shot = takeScreenshot(server);
+        if (findTopPicture(shot)) first = std::move(shot);
     }
-    return std::nullopt;
+    if (!first) return std::nullopt;
+    PicturesNearHome home{std::move(*first), {}};
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<Found> found = findPicture(home.shot, storedPicture(i), homeLeft[i] - near, homeLeft[i] + near,
+                                                     homeTop - near, homeTop + near, 0.75);
+        if (found.size() != 1) return std::nullopt;
+        home.boxes.push_back(found[0]);
+    }
+    return home;
 }
 
 std::optional<Found> findTopPicture(const Screenshot& shot) {
@@ -436,7 +440,9 @@ bool waitForPanelsShown(const XServer& server, const Desktop& desktop, std::chro
 bool waitForWindow(const XServer& server, const std::string& title, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (runOn(server.display(), {"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}) == 0) return true;
+        // A search that races with another window's end fails, and is tried again.
+        if (runOn(server.display(), {"sh", "-c", "exec xdotool search --onlyvisible --name \"^$0$\" 2>/dev/null", title}) == 0)
+            return true;
         std::this_thread::sleep_for(20ms);
     }
     return false;

@@ -125,13 +125,14 @@ inline constexpr int boxHeight = 239;
 // Pixels outside the given boxes (205 x 239 from where each picture was found) not black.
 int strayPixels(const Screenshot& shot, const std::vector<Found>& boxes);
 
-// The first frames, found within the timeout: each own picture within 60 pixels of its home,
-// where it starts, which it stays for the first ten passes whatever the speeds.
+// The first frame that shows the pictures, once one comes within the timeout, and where each own
+// picture lies in it: within 60 pixels of its home, where it starts and stays for the first ten
+// passes whatever the speeds. Empty when one of them is not there.
 struct PicturesNearHome {
     Screenshot shot;
     std::vector<Found> boxes;  // by index
 };
-std::optional<PicturesNearHome> waitForPicturesNearHome(const XServer& server, std::chrono::milliseconds timeout);
+std::optional<PicturesNearHome> firstFramePicturesNearHome(const XServer& server, std::chrono::milliseconds timeout);
 
 // Where picture box 1 is. It comes first in the stored layout, so it lies on top of the others
 // and always shows whole.
