@@ -19,7 +19,7 @@ bool allGathering(const Screenshot& shot) {
 }
 
 // Right after the restore each box stands where the spread left it, with its own picture back;
-// for 6 passes at least each stays within 40 pixels of there, three quarters of it shown.
+// for 5 passes at least each stays within 40 pixels of there, three quarters of it shown.
 bool allOwnPictures(const Screenshot& shot) {
     constexpr int spreadLeft[] = {48, 548, 298};
     constexpr int near = 40;

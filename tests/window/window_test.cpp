@@ -231,10 +231,10 @@ TEST_P(OnADesktop, TheWindowCoversThePanelAndOnlyTheMouseEndsTheProgram) {
     Process trio = startTrio(server);
     ASSERT_TRUE(waitForWindow(server, "Form1", 10s));
     ASSERT_TRUE(waitForWindowInPlace(server, 10s));
+    expectPicturesNearHomeOnBlack(server, nameOf(GetParam()) + ".png");  // first: the early frames tell
     std::vector<std::string> states{"_NET_WM_STATE_SKIP_TASKBAR"};
     if (GetParam() != DesktopKind::none) states.push_back("_NET_WM_STATE_FULLSCREEN");
     EXPECT_TRUE(waitForWindowStates(server, states, 10s));
-    expectPicturesNearHomeOnBlack(server, nameOf(GetParam()) + ".png");
 
     ASSERT_TRUE(waitForScreenChanges(server, 3, 10s));
     ASSERT_TRUE(trio.running()) << "a resting pointer keeps it running";

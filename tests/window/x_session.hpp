@@ -143,10 +143,11 @@ std::optional<Found> findTopPicture(const Screenshot& shot);
 // latest when the gathering sequence glides them home.
 std::optional<std::pair<int, int>> placeOnTheRisenTopPicture(const XServer& server, std::chrono::milliseconds timeout);
 
-// Within this many pixels of a box the screen is never all black: inside a box, black shows only
-// in the margins below and right of the pictures (which hold no black pixel), a strip at most 6
-// pixels wide and 3 high where three boxes' margins meet; and a box that its reflection pulls back
-// from the bounce area's edge moves up to 6 pixels between its repaint and the next event pump.
+// Within this many pixels of a box the screen is never all black. Inside a box black shows only in
+// a margin, the box's own or an overlapping one's, right of and below a picture (and the pictures
+// hold no black pixel), so however three boxes overlap a picture's pixel lies within 6 pixels to
+// the left and 3 above. And a box that its reflection pulls back from the bounce area's edge moves
+// up to 6 pixels between its repaint and the next event pump.
 inline constexpr int boxClearance = 12;
 
 // True when every pixel within boxClearance of (x, y) is black: at the next event pump no box
@@ -164,14 +165,15 @@ std::chrono::steady_clock::time_point beforeFirstGathering(const Process& progra
 // once the program has ended, or at beforeFirstGathering.
 bool waitUntilClearOf(const XServer& server, int x, int y, Process& program);
 
-// Watches a resting pointer at (x, y) for at least `rest`, and on until a picture has come over
-// it and then left it as waitUntilClearOf tells, or the program has ended, or
-// beforeFirstGathering. A picture shown at (x, y), inside the bounce area, lies there at the next
-// event pump too: a reflection only moves a box that has passed the area's edge, back inwards.
 // A place on black at the start, 15 pixels above box 0: whatever the speeds, within the first 85
 // passes a picture lies over it for 10 passes in a row and then leaves it clear for 20.
 inline constexpr int passedOverX = 140;
 inline constexpr int passedOverY = 145;
+
+// Watches a resting pointer at (x, y) for at least `rest`, and on until a picture has come over
+// it and then left it as waitUntilClearOf tells, or the program has ended, or
+// beforeFirstGathering. A picture shown at (x, y), inside the bounce area, lies there at the next
+// event pump too: a reflection only moves a box that has passed the area's edge, back inwards.
 struct PassingPictures {
     bool cameOver = false;
     bool leftAgain = false;
