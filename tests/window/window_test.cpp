@@ -281,7 +281,12 @@ TEST_P(UnderAWindowManager, TheProgramEndsWithCodeZero) {
     xdotool(server, {"key", "a"});  // keys do nothing, window manager or not
     switch (ending) {
         case Ending::closeKey:
-            xdotool(server, {"key", "alt+F4"});
+            // Under load the window manager now and then lets a press of its close key go by, with
+            // the window active (seen with openbox: the next press closes it). A press ends it.
+            for (int press = 0; press < 5 && trio.running(); ++press) {
+                xdotool(server, {"key", "alt+F4"});
+                trio.waitFor(2s);
+            }
             break;
         case Ending::releaseOverTheWindow:
             xdotool(server, {"mousedown", "1"});
