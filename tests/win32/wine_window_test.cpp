@@ -158,7 +158,7 @@ TEST_P(PointerRestingOnAPicture, IsTakenOnceThePictureHasLeftItSoAMoveThenEndsTh
 }
 
 // Whatever the speeds, both places are left clear of every box for 30 frames in a row within the
-// first 45 passes.
+// first 55 passes.
 INSTANTIATE_TEST_SUITE_P(Cases, PointerRestingOnAPicture,
                          ::testing::Values(RestCase{"onPicture0", 100, 250},
                                            // Where wine's own pointer starts; inside picture 2.

@@ -181,7 +181,7 @@ TEST_P(UnderAPicture, IsRecordedOnceThePictureHasMovedAwayThenAOnePixelMoveEndsT
 }
 
 // (100, 250) lies in box 0 at the start, the screen's centre in box 2. Whatever the speeds, both
-// are left clear of every box for 30 frames in a row within the first 45 passes.
+// are left clear of every box for 30 frames in a row within the first 55 passes.
 INSTANTIATE_TEST_SUITE_P(PointerAtRest, UnderAPicture, ::testing::Values(std::pair{100, 250}, std::pair{512, 384}),
                          [](const auto& info) {
                              return "at" + std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
