@@ -15,7 +15,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -65,13 +64,12 @@ std::map<std::string, int> windowGeometry() {
 
 // Waits until the window lies at (0, 0) with the screen's size.
 void expectWindowCoversTheScreen() {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
     const auto place = [] {
         std::map<std::string, int> geometry = windowGeometry();
         return std::array{geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]};
     };
     const std::array covering{0, 0, server().width(), server().height()};
-    while (place() != covering && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    pollUntil(10s, [&] { return place() == covering; });
     EXPECT_EQ(place(), covering) << "left, top, width, height";
 }
 

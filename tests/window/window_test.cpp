@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <memory>
 #include <ostream>
-#include <thread>
 #include <tuple>
 
 #include "x_session.hpp"
@@ -38,19 +37,16 @@ std::string windowInfo(const XServer& server) {
 // Waits until the window lies at (0, 0) with the screen's size and no border, as the X server
 // has it. (A look that races with another window's end gives nothing, and is tried again.)
 bool waitForWindowInPlace(const XServer& server, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
+    const bool inPlace = pollUntil(timeout, [&] {
         const std::string info = windowInfo(server);
-        if (info.find("Absolute upper-left X:  0\n") != std::string::npos &&
-            info.find("Absolute upper-left Y:  0\n") != std::string::npos &&
-            info.find("Width: " + std::to_string(server.width()) + "\n") != std::string::npos &&
-            info.find("Height: " + std::to_string(server.height()) + "\n") != std::string::npos &&
-            info.find("Border width: 0\n") != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    ADD_FAILURE() << "the window is not in place:\n" << windowInfo(server);
-    return false;
+        return info.find("Absolute upper-left X:  0\n") != std::string::npos &&
+               info.find("Absolute upper-left Y:  0\n") != std::string::npos &&
+               info.find("Width: " + std::to_string(server.width()) + "\n") != std::string::npos &&
+               info.find("Height: " + std::to_string(server.height()) + "\n") != std::string::npos &&
+               info.find("Border width: 0\n") != std::string::npos;
+    });
+    if (!inPlace) ADD_FAILURE() << "the window is not in place:\n" << windowInfo(server);
+    return inPlace;
 }
 
 // Waits until the window's _NET_WM_STATE holds every one of the states.
@@ -58,13 +54,10 @@ bool waitForWindowStates(const XServer& server, const std::vector<std::string>& 
     const auto holdsAll = [&](const std::string& text) {
         return std::all_of(states.begin(), states.end(), [&](const std::string& s) { return text.find(s) != std::string::npos; });
     };
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (holdsAll(outputOn(server.display(), "xprop -name Form1 _NET_WM_STATE 2>/dev/null"))) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    ADD_FAILURE() << "the window's states are not all set:\n" << outputOn(server.display(), "xprop -name Form1 _NET_WM_STATE");
-    return false;
+    const bool set = pollUntil(timeout, [&] { return holdsAll(outputOn(server.display(), "xprop -name Form1 _NET_WM_STATE 2>/dev/null")); });
+    if (!set)
+        ADD_FAILURE() << "the window's states are not all set:\n" << outputOn(server.display(), "xprop -name Form1 _NET_WM_STATE");
+    return set;
 }
 
 // The window covers the screen: the three pictures near their home row, everything else black.
@@ -258,12 +251,7 @@ void PrintTo(Ending ending, std::ostream* out) { *out << nameOf(ending); }
 
 // Waits until the window manager has made the window the active one, which its keys act on.
 bool waitForFocus(const XServer& server, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (outputOn(server.display(), "xdotool getactivewindow getwindowname 2>/dev/null") == "Form1\n") return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
+    return pollUntil(timeout, [&] { return outputOn(server.display(), "xdotool getactivewindow getwindowname 2>/dev/null") == "Form1\n"; });
 }
 
 class UnderAWindowManager : public ::testing::TestWithParam<std::tuple<DesktopKind, Ending>> {};

@@ -437,15 +437,20 @@ bool waitForPanelsShown(const XServer& server, const Desktop& desktop, std::chro
     return false;
 }
 
-bool waitForWindow(const XServer& server, const std::string& title, std::chrono::milliseconds timeout) {
+bool pollUntil(std::chrono::milliseconds timeout, const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        // A search that races with another window's end fails, and is tried again.
-        if (runOn(server.display(), {"sh", "-c", "exec xdotool search --onlyvisible --name \"^$0$\" 2>/dev/null", title}) == 0)
-            return true;
+        if (condition()) return true;
         std::this_thread::sleep_for(20ms);
     }
     return false;
+}
+
+bool waitForWindow(const XServer& server, const std::string& title, std::chrono::milliseconds timeout) {
+    // A search that races with another window's end fails, and is tried again.
+    return pollUntil(timeout, [&] {
+        return runOn(server.display(), {"sh", "-c", "exec xdotool search --onlyvisible --name \"^$0$\" 2>/dev/null", title}) == 0;
+    });
 }
 
 bool waitForScreenChanges(const XServer& server, int changes, std::chrono::milliseconds timeout) {

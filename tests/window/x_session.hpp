@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -71,7 +72,6 @@ inline void PrintTo(DesktopKind kind, std::ostream* out) { *out << nameOf(kind);
 
 struct Rectangle {
     int left, top, width, height;
-    bool contains(int x, int y) const { return x >= left && x < left + width && y >= top && y < top + height; }
 };
 
 class Desktop {
@@ -183,6 +183,9 @@ PassingPictures watchPicturesPass(const XServer& server, int x, int y, Process& 
 // Waits until the desktop's panels show beyond the bounce area and its overshoot: a hundred of
 // their pixels there at least are not black.
 bool waitForPanelsShown(const XServer& server, const Desktop& desktop, std::chrono::milliseconds timeout);
+
+// Asks every 20 ms until the condition holds, or the timeout has passed; says whether it held.
+bool pollUntil(std::chrono::milliseconds timeout, const std::function<bool()>& condition);
 
 // Waits for a window of that title to be mapped.
 bool waitForWindow(const XServer& server, const std::string& title, std::chrono::milliseconds timeout);
